@@ -1,0 +1,132 @@
+#include "journey/file_names.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstring>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace vantora {
+
+bool FileExists(const std::filesystem::path& name) {
+  if (name.empty()) return false;
+#ifdef _WIN32
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(name, ec)) return false;
+  std::FILE* f = _wfopen(name.c_str(), L"r");
+  if (!f) return false;
+  return std::fclose(f) == 0;
+#else
+  // O_NONBLOCK: opening a pipe must not wait for a writer.
+  const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  return ::close(fd) == 0 && regular;
+#endif
+}
+
+void LowerAscii(char* text) {
+  for (; *text; ++text) {
+    if (*text >= 'A' && *text <= 'Z') *text = static_cast<char>(*text + 0x20);
+  }
+}
+
+PathParts SplitPath(std::string_view path) {
+  PathParts parts;
+  if (path.size() >= 2 && path[1] == ':') {
+    parts.drive = path.substr(0, 2);
+    path.remove_prefix(2);
+  }
+  const auto sep = path.find_last_of("\\/");
+  if (sep != std::string_view::npos) {
+    parts.dir = path.substr(0, sep + 1);
+    path.remove_prefix(sep + 1);
+  }
+  const auto dot = path.rfind('.');
+  if (dot != std::string_view::npos) {
+    parts.ext = path.substr(dot);
+    path = path.substr(0, dot);
+  }
+  parts.name = path;
+  return parts;
+}
+
+namespace {
+
+struct Buffers {
+  std::array<char, 3> drive;
+  std::array<char, 256> dir;
+  std::array<char, 256> name;
+  std::array<char, 256> ext;
+  std::array<char, 260> joined;
+};
+Buffers buffers;
+
+template <std::size_t N>
+void Copy(std::array<char, N>& out, std::initializer_list<std::string_view> parts) {
+  std::size_t n = 0;
+  for (const auto part : parts) {
+    const std::size_t take = std::min(part.size(), N - 1 - n);
+    std::memcpy(out.data() + n, part.data(), take);
+    n += take;
+  }
+  out[n] = '\0';
+}
+
+// Splits into the shared buffers; the results are the buffers' contents.
+void Split(std::string_view path) {
+  const PathParts p = SplitPath(path);
+  Copy(buffers.drive, {p.drive});
+  Copy(buffers.dir, {p.dir});
+  Copy(buffers.name, {p.name});
+  Copy(buffers.ext, {p.ext});
+}
+
+}  // namespace
+
+const char* GetDrive(std::string_view path) {
+  Split(path);
+  return buffers.drive.data();
+}
+
+const char* GetDir(std::string_view path) {
+  Split(path);
+  return buffers.dir.data();
+}
+
+const char* GetDriveDir(std::string_view path) {
+  Split(path);
+  Copy(buffers.joined, {buffers.drive.data(), buffers.dir.data()});
+  return buffers.joined.data();
+}
+
+const char* GetName(std::string_view path) {
+  Split(path);
+  return buffers.name.data();
+}
+
+const char* GetExt(std::string_view path) {
+  Split(path);
+  LowerAscii(buffers.ext.data());
+  return buffers.ext.data();
+}
+
+const char* GetNameExt(std::string_view path) {
+  Split(path);
+  Copy(buffers.joined, {buffers.name.data(), buffers.ext.data()});
+  return buffers.joined.data();
+}
+
+const char* GetPathNoExt(std::string_view path) {
+  Split(path);
+  Copy(buffers.joined, {buffers.drive.data(), buffers.dir.data(), buffers.name.data()});
+  return buffers.joined.data();
+}
+
+}  // namespace vantora

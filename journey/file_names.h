@@ -1,0 +1,36 @@
+// File helpers of the loader. The name family splits a path the way the
+// Windows C runtime does on every platform ('\' and '/' separate, "X:" is a
+// drive), so that a name splits the same wherever the program runs.
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+
+namespace vantora {
+
+// False for an empty name; true when the name opens for reading and closes
+// again. Only regular files count: a directory, a pipe or a device would
+// never give a recording, and opening a pipe could block the window.
+bool FileExists(const std::filesystem::path& name);
+
+// Lowers the ASCII capitals of a zero-terminated text in place.
+void LowerAscii(char* text);
+
+// The parts of a path, unbounded; the family below copies them into its
+// fixed buffers.
+struct PathParts {
+  std::string_view drive, dir, name, ext;
+};
+PathParts SplitPath(std::string_view path);
+
+// Each returns a pointer into buffers shared by the whole family, valid until
+// the next call of any of them. Parts longer than their buffer are cut.
+const char* GetDrive(std::string_view path);
+const char* GetDir(std::string_view path);
+const char* GetDriveDir(std::string_view path);
+const char* GetName(std::string_view path);
+const char* GetExt(std::string_view path);
+const char* GetNameExt(std::string_view path);
+const char* GetPathNoExt(std::string_view path);
+
+}  // namespace vantora

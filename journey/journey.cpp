@@ -1,0 +1,169 @@
+#include "journey/journey.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "journey/file_names.h"
+#include "journey/loader.h"
+#include "journey/texts.h"
+
+namespace vantora {
+
+namespace {
+Text Caption(std::string_view category) {
+  return Text(texts::kProduct).Cp1250(category);
+}
+}  // namespace
+
+void Journey::ResetImage() {
+  DataImage.fill(rcFill);
+}
+
+void Journey::ResetTrips() {
+  UtTable.fill(UtRecord{});
+}
+
+void Journey::StartUp(const std::optional<std::filesystem::path>& first_argument) {
+  OpenFromCommandLine = false;
+  InitEventTexts(Events);
+  view_.SetScrollMaximum(kScrollMaximum);
+  view_.SetCaption(Text(texts::kNoFileCaption));
+  ResetImage();
+  ResetTrips();
+  RepaintNeeded = true;
+  SetGlobalLabel();
+  FillUtStruct();
+  if (first_argument) {
+    CommandLineFile = first_argument;
+    OpenFromCommandLine = true;
+    Open1Click();
+  }
+}
+
+void Journey::FailLoad(const Text& message, std::string_view category, bool reset_caption) {
+  view_.ShowMessage(message, Caption(category), Buttons::Ok, Icon::None);
+  if (reset_caption) view_.SetCaption(Text(texts::kNoFileCaption));
+}
+
+void Journey::Open1Click() {
+  std::filesystem::path name;
+  if (OpenFromCommandLine) {
+    OpenFromCommandLine = false;
+    name = CommandLineFile.value_or(std::filesystem::path());
+  } else {
+    auto chosen = view_.ChooseOpenFile(texts::kOpenFilter, texts::kOpenFilterIndex);
+    if (!chosen) return;
+    name = *chosen;
+  }
+  const std::string name_bytes = NameBytes(name);
+  const Text shown_name = Text().Name(name_bytes);
+
+  if (!FileExists(name)) {
+    // The step shows its message before the caption changes.
+    view_.ShowMessage(Text::Format(texts::kNotExists, {shown_name}), Caption(texts::kFileError),
+                      Buttons::Ok, Icon::None);
+    return;
+  }
+  std::string ext(SplitPath(name_bytes).ext);
+  LowerAscii(ext.data());
+  if (ext != std::string_view(texts::kMraExtension)) {
+    view_.ShowMessage(
+        Text::Format(texts::kBadExtension, {Text().Name(ext), Text(texts::kMraExtension)}),
+        Caption(texts::kDataError), Buttons::Ok, Icon::None);
+    return;
+  }
+  view_.SetCaption(shown_name);
+
+  // The staging buffer lives for this load only; the image stays until the
+  // file has passed every check.
+  auto staging = std::make_unique<Image>();
+  switch (ReadDataFile(name, *staging)) {
+    case ReadOutcome::OpenFailed:
+      return FailLoad(Text::Format(texts::kOpenError, {shown_name}), texts::kFileError, true);
+    case ReadOutcome::CloseFailed:
+      return FailLoad(Text::Format(texts::kCloseError, {shown_name}), texts::kFileError, true);
+    case ReadOutcome::Ok:
+      break;
+  }
+  const MarkerScan marker = FindEndMarker(*staging);
+  if (marker.count == 0) return FailLoad(Text(texts::kNoMarker), texts::kError, true);
+  if (marker.count > 1) return FailLoad(Text(texts::kManyMarkers), texts::kError, true);
+
+  Rotate(*staging, marker.first, DataImage);
+
+  const std::string dump_name(texts::kDumpName);
+  switch (WriteDump(std::filesystem::path(dump_name), DataImage)) {
+    case DumpOutcome::OpenFailed:
+      return FailLoad(Text::Format(texts::kOpenError, {Text().Name(dump_name)}), texts::kFileError,
+                      false);
+    case DumpOutcome::CloseFailed:
+      return FailLoad(Text::Format(texts::kCloseError, {Text().Name(dump_name)}), texts::kFileError,
+                      false);
+    case DumpOutcome::Ok:
+      break;
+  }
+
+  RepaintNeeded = true;
+  SetGlobalLabel();
+  FillUtStruct();
+}
+
+void Journey::ShowUnknownData(std::uint32_t pos, std::uint8_t byte) {
+  // Positions and bytes replace %X and %02X; the text is ASCII apart from that.
+  char text[128];
+  std::snprintf(text, sizeof text, texts::kUnknownData.c_str(), static_cast<unsigned>(pos),
+                static_cast<unsigned>(byte));
+  view_.ShowMessage(Text(text), Caption(texts::kDataError), Buttons::Ok, Icon::None);
+}
+
+const char* Journey::TimeTextAt(std::uint32_t a) {
+  static constexpr auto kUnknown = texts::kUnknownTime;
+  if (a >= kImageSize) return kUnknown.c_str();
+  std::uint32_t p = a;
+  while (DataImage[p] != rcTime) {
+    if (p == 0) return kUnknown.c_str();
+    --p;
+  }
+  if (!HasValue32(p)) return kUnknown.c_str();
+  PackedTime t = ReadValue32(DataImage, p);
+
+  std::uint32_t q = p;
+  while (q < kImageSize) {
+    const std::uint8_t b = DataImage[q];
+    if (IsSample(b)) {
+      if (q >= a) return FormatPackedTime(t);
+      ++t;
+      ++q;
+      continue;
+    }
+    switch (b) {
+      case rcFill:
+        q += 1;
+        break;
+      case rcTime:
+      case rcOdometer:
+        q += 5;
+        break;
+      case rcEvent:
+        q += 2;
+        break;
+      case rcPlace:
+        q = PlaceRecordEnd(DataImage, q);
+        break;
+      case rcEnd:
+        return kUnknown.c_str();
+      default:
+        // The box runs its own message loop: a redraw reaching this position
+        // again meanwhile gets the answer without a second box.
+        if (!unknown_box_open_) {
+          unknown_box_open_ = true;
+          ShowUnknownData(q, b);
+          unknown_box_open_ = false;
+        }
+        return kUnknown.c_str();
+    }
+  }
+  return kUnknown.c_str();
+}
+
+}  // namespace vantora

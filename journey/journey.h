@@ -1,0 +1,69 @@
+// The recording and everything worked out from it: the state that the main
+// window owns and the commands that change it. Reaches the window only
+// through JourneyView.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "journey/event_text.h"
+#include "journey/journey_view.h"
+#include "journey/records.h"
+#include "journey/trips.h"
+
+namespace vantora {
+
+inline constexpr int kScrollMaximum = 6516;
+
+class Journey {
+ public:
+  explicit Journey(JourneyView& view) : view_(view) {}
+  Journey(const Journey&) = delete;
+  Journey& operator=(const Journey&) = delete;
+
+  // Start-up of the main window as far as the recording goes: event texts,
+  // scroll maximum, caption, empty image and trip table, first statistics
+  // and trip list, then the command-line file when there is one.
+  void StartUp(const std::optional<std::filesystem::path>& first_argument);
+
+  // Loads a data file: from the command line when OpenFromCommandLine is
+  // set, else from the open dialog.
+  void Open1Click();
+  void SetGlobalLabel();
+  void FillUtStruct();
+  bool GetUt(int n);
+  void ListBox1Click();
+
+  // Time of the sample at `a`; a pointer to FormatPackedTime's buffer or to a
+  // constant text. Shows at most one unknown-data box at a time.
+  const char* TimeTextAt(std::uint32_t a);
+
+  // Fill the image with rcFill and every trip record with its start-up state.
+  void ResetImage();
+  void ResetTrips();
+
+  // State under the names the rest of the program knows it by.
+  Image DataImage{};
+  UtTableArray UtTable{};
+  std::uint32_t ScanPos = 0;
+  bool OpenFromCommandLine = false;
+  bool RepaintNeeded = false;
+  EventTexts Events{};
+  std::optional<std::filesystem::path> CommandLineFile;
+
+  JourneyView& view() { return view_; }
+
+ private:
+  void ShowUnknownData(std::uint32_t pos, std::uint8_t byte);
+  void FailLoad(const Text& message, std::string_view category, bool reset_caption);
+
+  JourneyView& view_;
+  bool unknown_box_open_ = false;
+};
+
+// The "%6.3f" of a count of metres in km, with a point whatever the locale.
+std::string FormatKilometres(std::uint32_t metres);
+
+}  // namespace vantora

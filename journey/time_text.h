@@ -1,0 +1,15 @@
+// Recorder times and durations as display texts.
+#pragma once
+
+#include <cstdint>
+
+namespace vantora {
+
+// Seconds in the recorder's calendar of twelve 31-day months from 2000; 0 = unknown.
+using PackedTime = std::uint32_t;
+
+// Each returns its own 256-byte buffer, valid until its next call.
+const char* FormatPackedTime(PackedTime t);
+const char* FormatDuration(std::uint32_t seconds);
+
+}  // namespace vantora

@@ -1,0 +1,141 @@
+#include <cstring>
+#include <string>
+
+#include "journey/journey.h"
+#include "journey/texts.h"
+
+namespace vantora {
+
+namespace {
+
+void SetPlace(std::array<char, 128>& field, std::string_view text) {
+  const std::size_t n = std::min(text.size(), field.size() - 1);
+  std::memcpy(field.data(), text.data(), n);
+  field[n] = '\0';
+}
+
+// Takes the name of the place record at `pos` into `field` (long names are
+// cut to the field) and returns the position after the record; a name that
+// the image ends inside is not there, and the field keeps what it had.
+std::uint32_t TakePlace(const Image& image, std::uint32_t pos, std::array<char, 128>& field) {
+  const std::uint32_t end = PlaceRecordEnd(image, pos);
+  if (end <= kImageSize) {
+    SetPlace(field,
+             std::string_view(reinterpret_cast<const char*>(&image[pos + 1]), end - pos - 2));
+  }
+  return end;
+}
+
+}  // namespace
+
+bool Journey::GetUt(int n) {
+  UtRecord& r = UtTable[n];
+  r = UtRecord{};
+  std::uint32_t sum = 0;
+  if (n == 0) {
+    SetPlace(r.FromPlace, texts::kUnknownPlace);
+    r.StartOdometer = 0;
+  } else {
+    r.FromPlace = UtTable[n - 1].ToPlace;
+    r.StartOdometer = UtTable[n - 1].EndOdometer;
+  }
+
+  const auto fail = [&] {
+    SetPlace(r.ToPlace, texts::kUnknownPlace);
+    return false;
+  };
+
+  // The time stamp that starts the trip.
+  for (;;) {
+    if (ScanPos >= kImageSize) return fail();
+    const std::uint8_t b = DataImage[ScanPos];
+    if (b == rcTime) break;
+    if (n == 0 && b == rcPlace) {
+      ScanPos = TakePlace(DataImage, ScanPos, r.FromPlace);
+    } else {
+      ++ScanPos;
+    }
+  }
+  // A time stamp cut off by the end of the image starts nothing.
+  if (!HasValue32(ScanPos)) {
+    ScanPos = kImageSize;
+    return fail();
+  }
+  r.StartPos = ScanPos;
+  r.StartTime = ReadValue32(DataImage, ScanPos);
+  ScanPos += 5;
+
+  // The samples, up to the close.
+  for (bool closed = false; !closed;) {
+    if (ScanPos >= kImageSize) return fail();
+    const std::uint8_t b = DataImage[ScanPos];
+    if (IsSample(b)) {
+      ++r.SampleCount;
+      if (b > r.MaxSpeed) r.MaxSpeed = b;
+      sum += b;
+      ++ScanPos;
+      continue;
+    }
+    switch (b) {
+      case rcTime:
+        ScanPos += 5;
+        break;
+      case rcEvent:
+        ScanPos += 2;
+        break;
+      case rcPlace:
+        ScanPos = PlaceRecordEnd(DataImage, ScanPos);
+        break;
+      case rcOdometer:
+        // An odometer reading cut off by the end of the image closes nothing.
+        if (!HasValue32(ScanPos)) {
+          ScanPos = kImageSize;
+          return fail();
+        }
+        r.EndOdometer = ReadValue32(DataImage, ScanPos);
+        ScanPos += 5;
+        closed = true;
+        break;
+      case rcEnd:
+        return fail();
+      default:  // filler and unknown data close the trip without a reading
+        closed = true;
+        break;
+    }
+  }
+
+  r.AvgSpeed = r.SampleCount > 0 ? static_cast<std::uint8_t>(sum / r.SampleCount) : kClosedNoSample;
+  SetPlace(r.ToPlace, texts::kUnknownPlace);
+
+  // The place where the vehicle stopped, up to the next trip's time stamp.
+  for (;;) {
+    if (ScanPos >= kImageSize) return false;
+    const std::uint8_t b = DataImage[ScanPos];
+    if (b == rcTime) return HasValue32(ScanPos);
+    if (b == rcPlace) {
+      ScanPos = TakePlace(DataImage, ScanPos, r.ToPlace);
+    } else {
+      ++ScanPos;
+    }
+  }
+}
+
+void Journey::FillUtStruct() {
+  ScanPos = 0;
+  while (ScanPos < kImageSize && DataImage[ScanPos] == rcFill) ++ScanPos;
+  int n = 0;
+  // The table holds kTripCount trips; later ones are left out.
+  while (GetUt(n) && n + 1 < kTripCount) ++n;
+
+  view_.ClearList();
+  for (int i = 0; i <= n; ++i) {
+    std::string item(texts::kTripItem);
+    item.replace(item.find("%s"), 2, UtTable[i].FromPlace.data());
+    item.replace(item.rfind("%s"), 2, UtTable[i].ToPlace.data());
+    view_.AppendListItem(item);
+  }
+  view_.SelectListItem(0);
+  ListBox1Click();
+}
+
+}  // namespace vantora

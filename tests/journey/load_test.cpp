@@ -1,0 +1,299 @@
+#include <fstream>
+#include <iterator>
+
+#include "journey/file_names.h"
+#include "journey/loader.h"
+#include "journey_fixture.h"
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace vantora {
+namespace {
+
+using testing::Cp;
+using testing::JourneyTest;
+
+const std::string kNoFile = Cp("[nincs fájl megnyitva !]");
+
+std::vector<std::uint8_t> ReadAll(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// One small recording: two trips, a newline byte in a value for the dump.
+MraBuilder Recording() {
+  return MraBuilder()
+      .Mark()
+      .Place("Győr")
+      .Time(MakePackedTime(2004, 3, 15, 7, 5, 9))
+      .Speeds({10, 20, 30})
+      .Odometer(0x0A0A)
+      .Place("Pécs")
+      .Time(MakePackedTime(2004, 3, 15, 9, 0, 0))
+      .Speeds({60, 70})
+      .Odometer(0x1A0A)
+      .Place("Érd");
+}
+
+class LoadTest : public JourneyTest {
+ protected:
+  // A loaded recording whose state the failing loads must keep.
+  void LoadEarlier() {
+    const auto earlier = dir_ / "earlier.mra";
+    ASSERT_TRUE(Recording().WriteFile(earlier.string()));
+    StartWith(earlier);
+    ASSERT_EQ(view.caption().Bytes(), NameBytes(earlier));
+    ASSERT_EQ(view.items().size(), 2u);
+    view.ClearMessages();
+    std::filesystem::remove("torold");
+  }
+  void LoadNamed(const std::filesystem::path& name) {
+    journey.CommandLineFile = name;
+    journey.OpenFromCommandLine = true;
+    journey.Open1Click();
+  }
+  void ExpectOneMessage(const std::string& text, const std::string& caption) {
+    ASSERT_EQ(view.messages().size(), 1u);
+    EXPECT_EQ(view.messages()[0].text.Bytes(), text);
+    EXPECT_EQ(view.messages()[0].caption.Bytes(), caption);
+    EXPECT_EQ(view.messages()[0].buttons, Buttons::Ok);
+    EXPECT_EQ(view.messages()[0].icon, Icon::None);
+  }
+};
+
+TEST_F(LoadTest, SuccessfulLoadRotatesDumpsAndRefreshes) {
+  const auto ring =
+      Recording().FillTo(300).Ring(kImageSize, 65000);  // marker near the end, wrapped
+  const auto file = WriteFile("Utak.MRA", ring);
+  StartWith(file);
+  EXPECT_TRUE(view.messages().empty());
+  EXPECT_EQ(view.caption().Bytes(), NameBytes(file));
+  EXPECT_FALSE(journey.OpenFromCommandLine);
+  const auto expected = Recording().FillTo(kImageSize).bytes();
+  EXPECT_TRUE(std::equal(expected.begin(), expected.end(), journey.DataImage.begin()));
+  EXPECT_EQ(view.items(), (std::vector<std::string>{Cp("Győr -> Pécs"), Cp("Pécs -> Érd")}));
+  EXPECT_EQ(view.label(Label::Label8), Cp("Maximális sebesség:  70 km/h"));
+  EXPECT_TRUE(journey.RepaintNeeded);
+
+  // The dump: the image with each 0x0A written as 0x0D 0x0A.
+  std::vector<std::uint8_t> dump;
+  for (auto b : journey.DataImage) {
+    if (b == 0x0A) dump.push_back(0x0D);
+    dump.push_back(b);
+  }
+  EXPECT_EQ(ReadAll("torold"), dump);
+  EXPECT_EQ(dump.size(), kImageSize + 4);
+}
+
+TEST_F(LoadTest, MarkerScanEdgeCases) {
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> file;
+    std::uint32_t runs;
+    std::uint32_t first;
+  };
+  std::vector<std::uint8_t> at_end(kImageSize, 0x05);
+  std::fill(at_end.end() - 4, at_end.end(), 0xFE);
+  std::vector<std::uint8_t> split(kImageSize, 0x05);
+  split[0] = split[1] = split[65534] = split[65535] = 0xFE;
+  const Case cases[] = {
+      {"empty", {}, 0, 0},
+      {"four", {0xFE, 0xFE, 0xFE, 0xFE}, 1, 0},
+      {"five", {1, 0xFE, 0xFE, 0xFE, 0xFE, 0xFE}, 2, 1},
+      {"six", {0xFE, 0xFE, 0xFE, 0xFE, 0xFE, 0xFE}, 3, 0},
+      {"three", {0xFE, 0xFE, 0xFE}, 0, 0},
+      {"at end", at_end, 1, 65532},
+      {"split over the ends", split, 0, 0},
+  };
+  for (const auto& c : cases) {
+    Image staging;
+    staging.fill(rcFill);
+    std::copy(c.file.begin(), c.file.end(), staging.begin());
+    const auto scan = FindEndMarker(staging);
+    EXPECT_EQ(scan.count, c.runs) << c.what;
+    if (c.runs > 0) {
+      EXPECT_EQ(scan.first, c.first) << c.what;
+    }
+  }
+}
+
+TEST_F(LoadTest, ShortAndLongFiles) {
+  // Four bytes: the marker then filler.
+  StartWith(WriteFile("four.mra", {0xFE, 0xFE, 0xFE, 0xFE}));
+  EXPECT_TRUE(view.messages().empty());
+  EXPECT_EQ(journey.DataImage[3], 0xFE);
+  EXPECT_TRUE(std::all_of(journey.DataImage.begin() + 4, journey.DataImage.end(),
+                          [](auto b) { return b == rcFill; }));
+
+  // Marker in the last four bytes: the file's first byte follows it.
+  std::vector<std::uint8_t> full(kImageSize, 7);
+  std::fill(full.end() - 4, full.end(), 0xFE);
+  full[0] = 42;
+  LoadNamed(WriteFile("full.mra", full));
+  EXPECT_TRUE(view.messages().empty());
+  EXPECT_EQ(journey.DataImage[4], 42);
+
+  // Beyond 65,536 bytes nothing is read, not even a second marker.
+  std::vector<std::uint8_t> longer = full;
+  longer.insert(longer.end(), {0xFE, 0xFE, 0xFE, 0xFE, 0xFE});
+  longer.resize(200000, 0xFE);
+  LoadNamed(WriteFile("long.mra", longer));
+  EXPECT_TRUE(view.messages().empty());
+  EXPECT_EQ(journey.DataImage[4], 42);
+}
+
+TEST_F(LoadTest, FailuresKeepTheEarlierStateAndSetTheCaption) {
+  const std::string name_error = Cp("Vantora Fájlmüvelet hiba");
+  struct Case {
+    const char* file;
+    std::vector<std::uint8_t> bytes;  // written when not empty
+    std::string text;                 // %s = the name
+    std::string caption;
+    bool caption_reset;
+  };
+  const Case cases[] = {
+      {"missing.mra", {}, Cp("A %s fájl nem létezik!"), name_error, false},
+      {"missing.txt", {}, Cp("A %s fájl nem létezik!"), name_error, false},
+      {"a.mra.txt",
+       {1},
+       Cp("A .txt fájlkiterjesztés nem megfelelő. Csak *.mra fájlal dolgozom!"),
+       Cp("Vantora Adatfájl hiba"),
+       false},
+      {"nodot",
+       {1},
+       Cp("A  fájlkiterjesztés nem megfelelő. Csak *.mra fájlal dolgozom!"),
+       Cp("Vantora Adatfájl hiba"),
+       false},
+      {"nomarker.mra",
+       {1, 2, 0xFE, 0xFE, 0xFE},
+       Cp("Nincs 4 db egymast követő 0xFE az adatfajlban!"),
+       Cp("Vantora Hiba"),
+       true},
+      {"two.mra",
+       {0xFE, 0xFE, 0xFE, 0xFE, 0xFE},
+       Cp("Sokszor van az adatfajlban 4 db egymast követő 0xFE!"),
+       Cp("Vantora Hiba"),
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    LoadEarlier();
+    const Image before = journey.DataImage;
+    const std::string caption_before = view.caption().Bytes();
+    const auto items_before = view.items();
+    const auto label_before = view.label(Label::Label8);
+    const auto path = dir_ / c.file;
+    if (!c.bytes.empty()) WriteFile(c.file, c.bytes);
+    journey.RepaintNeeded = false;
+    LoadNamed(path);
+    std::string text = c.text;
+    if (const auto at = text.find("%s"); at != std::string::npos)
+      text.replace(at, 2, NameBytes(path));
+    ExpectOneMessage(text, c.caption);
+    EXPECT_EQ(view.caption().Bytes(), c.caption_reset ? kNoFile : caption_before);
+    EXPECT_EQ(journey.DataImage, before);
+    EXPECT_EQ(view.items(), items_before);
+    EXPECT_EQ(view.label(Label::Label8), label_before);
+    EXPECT_FALSE(journey.RepaintNeeded);
+    EXPECT_FALSE(std::filesystem::exists("torold"));
+  }
+}
+
+TEST_F(LoadTest, UpperCaseExtensionPassesAndNamesOfAnyLengthAreShownWhole) {
+  const std::string long_name = std::string(100, 'x') + "\xC3\xA9kezet" + std::string(100, 'y');
+  const auto dir = dir_ / long_name / long_name / long_name / long_name;
+  std::filesystem::create_directories(dir);
+  const auto missing = dir / "Menet.MRA";
+  LoadNamed(missing);
+  ExpectOneMessage(Cp("A ") + NameBytes(missing) + Cp(" fájl nem létezik!"),
+                   Cp("Vantora Fájlmüvelet hiba"));
+  view.ClearMessages();
+  ASSERT_TRUE(MraBuilder().Mark().Speed(1).WriteFile(missing.string()));
+  LoadNamed(missing);
+  EXPECT_TRUE(view.messages().empty());
+  EXPECT_EQ(view.caption().Bytes(), NameBytes(missing));
+  // Percent signs in a name are text, not a format.
+  const auto percent = dir_ / "%s%n%d.mra";
+  LoadNamed(percent);
+  ExpectOneMessage(Cp("A ") + NameBytes(percent) + Cp(" fájl nem létezik!"),
+                   Cp("Vantora Fájlmüvelet hiba"));
+}
+
+TEST_F(LoadTest, DialogIsUsedUnlessTheCommandLineNamesTheFile) {
+  journey.StartUp(std::nullopt);
+  EXPECT_EQ(view.dialog_calls, 0);
+  journey.Open1Click();  // cancelled: nothing changes
+  EXPECT_EQ(view.dialog_calls, 1);
+  EXPECT_EQ(view.last_filter, Cp("Minden fájl|*.*|Menet Regisztrálló Adat fájl|*.mra"));
+  EXPECT_EQ(view.last_filter_index, 2);
+  EXPECT_EQ(view.caption().Bytes(), kNoFile);
+  EXPECT_TRUE(view.messages().empty());
+
+  const auto file = dir_ / "x.mra";
+  ASSERT_TRUE(Recording().WriteFile(file.string()));
+  view.dialog_files.push_back(file);
+  journey.Open1Click();
+  EXPECT_EQ(view.caption().Bytes(), NameBytes(file));
+  EXPECT_EQ(view.items().size(), 2u);
+
+  // With the flag set, the dialog is skipped once, whatever the outcome.
+  journey.CommandLineFile = dir_ / "gone.mra";
+  journey.OpenFromCommandLine = true;
+  journey.Open1Click();
+  EXPECT_FALSE(journey.OpenFromCommandLine);
+  EXPECT_EQ(view.dialog_calls, 2);
+}
+
+#ifndef _WIN32
+TEST_F(LoadTest, UnreadableFilesPipesAndDevicesGiveTheOpenMessage) {
+  std::filesystem::create_directory(dir_ / "dir.mra");
+  ASSERT_EQ(::mkfifo((dir_ / "pipe.mra").c_str(), 0600), 0);
+  const auto file = WriteFile("locked.mra", {0xFE, 0xFE, 0xFE, 0xFE});
+  ::chmod(file.c_str(), 0);
+  // A directory, a pipe or a device is not a recording: never opened, never waited on.
+  for (const char* name : {"dir.mra", "pipe.mra"}) {
+    SCOPED_TRACE(name);
+    LoadEarlier();
+    LoadNamed(dir_ / name);
+    ExpectOneMessage(Cp("A ") + NameBytes(dir_ / name) + Cp(" fájl nem létezik!"),
+                     Cp("Vantora Fájlmüvelet hiba"));
+  }
+  if (::geteuid() != 0) {  // root reads whatever the mode says
+    LoadEarlier();
+    LoadNamed(file);
+    ExpectOneMessage(Cp("A ") + NameBytes(file) + Cp(" fájl nem létezik!"),
+                     Cp("Vantora Fájlmüvelet hiba"));
+  }
+  // A name that vanishes after the existence check cannot be read.
+  Image staging;
+  EXPECT_EQ(ReadDataFile(dir_ / "pipe.mra", staging), ReadOutcome::OpenFailed);
+  EXPECT_EQ(ReadDataFile(dir_ / "nothing.mra", staging), ReadOutcome::OpenFailed);
+}
+
+TEST_F(LoadTest, DumpThatCannotBeWrittenKeepsTheNewImageButSkipsTheRefresh) {
+  LoadEarlier();
+  const auto items_before = view.items();
+  const auto file = dir_ / "new.mra";
+  ASSERT_TRUE(MraBuilder().Mark().Time(5).Speeds({99}).Odometer(9).WriteFile(file.string()));
+  // "torold" as a directory cannot be opened for writing, even by root.
+  std::filesystem::create_directory("torold");
+  journey.RepaintNeeded = false;
+  LoadNamed(file);
+  ExpectOneMessage(Cp("Megnyitási hiba a torold fájlban."), Cp("Vantora Fájlmüvelet hiba"));
+  EXPECT_EQ(view.caption().Bytes(), NameBytes(file));
+  EXPECT_EQ(journey.DataImage[8], 5);  // the new image
+  EXPECT_EQ(view.items(), items_before);
+  EXPECT_FALSE(journey.RepaintNeeded);
+
+  // A full disk shows at the close.
+  if (std::filesystem::exists("/dev/full")) {
+    EXPECT_EQ(WriteDump("/dev/full", journey.DataImage), DumpOutcome::OpenFailed);  // not regular
+  }
+}
+#endif
+
+}  // namespace
+}  // namespace vantora

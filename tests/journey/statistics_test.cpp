@@ -1,0 +1,137 @@
+#include "journey_fixture.h"
+
+namespace vantora {
+namespace {
+
+using testing::Cp;
+using testing::JourneyTest;
+
+class StatisticsTest : public JourneyTest {
+ protected:
+  void SetUp() override {
+    JourneyTest::SetUp();
+    journey.StartUp(std::nullopt);
+  }
+  // Shows trip 0 built from the fields given.
+  void Show(const UtRecord& r) {
+    journey.UtTable[0] = r;
+    view.SelectListItem(0);
+    journey.ListBox1Click();
+  }
+};
+
+TEST_F(StatisticsTest, StartUpLabels) {
+  EXPECT_EQ(view.label(Label::Label8), Cp("Maximális sebesség:  0 km/h"));
+  EXPECT_EQ(view.label(Label::Label9), Cp("Átlagsebesség: 0 km/h"));
+  EXPECT_EQ(view.label(Label::Label2), Cp("Kezdete:  [Ismeretlen időpont]"));
+  EXPECT_EQ(view.label(Label::Label3), Cp("Időtartama:  00 mp"));
+  EXPECT_EQ(view.label(Label::Label6), Cp("Hossza: [Nincs adat]"));
+  EXPECT_EQ(view.label(Label::Label5), Cp("Átlagsebesség: [Nincs adat]"));
+  EXPECT_EQ(view.label(Label::Label4), Cp("Max sebesség: [Nincs adat]"));
+  EXPECT_EQ(view.ScrollMaximum(), 6516);
+  EXPECT_EQ(view.ScrollPosition(), 6516);
+}
+
+TEST_F(StatisticsTest, GlobalWalkStepsOverRecordsAndStopsAtUnknownData) {
+  // Place names with 0xF5 letters and values with any bytes raise nothing.
+  SetImage(MraBuilder()
+               .Mark()
+               .Place("Győr ő")
+               .Time(0xF5F5F5F5)
+               .Speeds({10, 20})
+               .Odometer(0xEFEFEFEF)
+               .Event(0xFF)
+               .Raw({0xFE})
+               .Speed(31));
+  journey.SetGlobalLabel();
+  EXPECT_TRUE(view.messages().empty());
+  EXPECT_EQ(view.label(Label::Label8), Cp("Maximális sebesség:  31 km/h"));
+  EXPECT_EQ(view.label(Label::Label9), Cp("Átlagsebesség:  20 km/h"));
+
+  // 0xF7 at 6699: one message, the labels keep their texts.
+  MraBuilder b;
+  b.Mark().Speed(200).FillTo(6699).Raw({0xF7}).Speed(1).Raw({0xF8});
+  SetImage(b);
+  journey.SetGlobalLabel();
+  ASSERT_EQ(view.messages().size(), 1u);
+  EXPECT_EQ(view.messages()[0].text.Bytes(), "A 1A2B cimen F7 erteku ismeretlen adat van!");
+  EXPECT_EQ(view.messages()[0].caption.Bytes(), Cp("Vantora Adatfájl hiba"));
+  EXPECT_EQ(view.label(Label::Label8), Cp("Maximális sebesség:  31 km/h"));
+
+  // A place name that runs off the end ends the walk without reading past it.
+  journey.ResetImage();
+  journey.DataImage[100] = 77;
+  journey.DataImage[65530] = rcPlace;
+  std::fill(journey.DataImage.begin() + 65531, journey.DataImage.end(), 0xF7);
+  journey.SetGlobalLabel();
+  EXPECT_EQ(view.messages().size(), 1u);
+  EXPECT_EQ(view.label(Label::Label8), Cp("Maximális sebesség:  77 km/h"));
+}
+
+TEST_F(StatisticsTest, TripLabels) {
+  UtRecord r;
+  r.StartTime = MakePackedTime(2004, 3, 15, 7, 5, 9);
+  r.SampleCount = 3725;
+  r.StartOdometer = 500;
+  r.EndOdometer = 4500;
+  r.AvgSpeed = 0;
+  r.MaxSpeed = 0;
+  Show(r);
+  EXPECT_EQ(view.label(Label::Label2), Cp("Kezdete:  2004:03:15 7:05:09"));
+  EXPECT_EQ(view.label(Label::Label3), Cp("Időtartama:  1:02:05"));
+  EXPECT_EQ(view.label(Label::Label6), Cp("Hossza:   4.000 km"));
+  EXPECT_EQ(view.label(Label::Label5), Cp("Átlagsebesség:  0 km/h"));
+  EXPECT_EQ(view.label(Label::Label4), Cp("Max sebesség: [Nincs adat]"));
+
+  struct LengthCase {
+    std::uint32_t start, end;
+    const char* text;
+  };
+  const LengthCase lengths[] = {
+      {1000, 79567, "Hossza:  78.567 km"},         {7, 7, "Hossza: [Nincs adat]"},
+      {0, 5000, "Hossza: [Nincs adat]"},           {5000, 0, "Hossza: [Nincs adat]"},
+      {2000, 1000, "Hossza: [Nincs adat]"},  // a reset odometer is no length
+      {1, 4294967295u, "Hossza:  4294967.294 km"},
+  };
+  for (const auto& c : lengths) {
+    r.StartOdometer = c.start;
+    r.EndOdometer = c.end;
+    Show(r);
+    EXPECT_EQ(view.label(Label::Label6), c.text) << c.start << " " << c.end;
+  }
+
+  for (const auto& [avg, max, avg_text, max_text] :
+       std::vector<std::tuple<int, int, const char*, const char*>>{
+           {254, 0, "Átlagsebesség: [Nincs adat]", "Max sebesség: [Nincs adat]"},
+           {255, 80, "Átlagsebesség: [Nincs adat]", "Max sebesség:  80 km/h"},
+           {238, 238, "Átlagsebesség:  238 km/h", "Max sebesség:  238 km/h"}}) {
+    r.AvgSpeed = static_cast<std::uint8_t>(avg);
+    r.MaxSpeed = static_cast<std::uint8_t>(max);
+    Show(r);
+    EXPECT_EQ(view.label(Label::Label5), Cp(avg_text));
+    EXPECT_EQ(view.label(Label::Label4), Cp(max_text));
+  }
+}
+
+TEST_F(StatisticsTest, ScrollPositionOfATrip) {
+  const std::pair<std::uint32_t, int> cases[] = {
+      {0, 6516}, {1, 0},     {194, 0},      {195, 0},      {204, 0},
+      {205, 1},  {1000, 80}, {65355, 6516}, {65364, 6516}, {65535, 6516},
+  };
+  for (const auto& [start, position] : cases) {
+    UtRecord r;
+    r.StartPos = start;
+    view.SetScrollPosition(3);
+    Show(r);
+    EXPECT_EQ(view.ScrollPosition(), position) << start;
+  }
+  // Setting the position it has raises no change event.
+  view.SetScrollPosition(3);
+  const int changes = view.scroll_changes;
+  Show(UtRecord{});
+  Show(UtRecord{});
+  EXPECT_EQ(view.scroll_changes, changes + 1);
+}
+
+}  // namespace
+}  // namespace vantora
