@@ -46,6 +46,7 @@ void Journey::FailLoad(const Text& message, std::string_view category, bool rese
 }
 
 void Journey::Open1Click() {
+  LastLoadRefreshed = false;
   std::filesystem::path name;
   if (OpenFromCommandLine) {
     OpenFromCommandLine = false;
@@ -91,8 +92,8 @@ void Journey::Open1Click() {
 
   Rotate(*staging, marker.first, DataImage);
 
-  const std::string dump_name(texts::kDumpName);
-  switch (WriteDump(std::filesystem::path(dump_name), DataImage)) {
+  const std::string dump_name = DumpFile ? NameBytes(*DumpFile) : std::string();
+  switch (DumpFile ? WriteDump(*DumpFile, DataImage) : DumpOutcome::Ok) {
     case DumpOutcome::OpenFailed:
       return FailLoad(Text::Format(texts::kOpenError, {Text().Name(dump_name)}), texts::kFileError,
                       false);
@@ -103,6 +104,7 @@ void Journey::Open1Click() {
       break;
   }
 
+  LastLoadRefreshed = true;
   RepaintNeeded = true;
   SetGlobalLabel();
   FillUtStruct();

@@ -52,6 +52,10 @@ class Journey {
   bool RepaintNeeded = false;
   EventTexts Events{};
   std::optional<std::filesystem::path> CommandLineFile;
+  // Where a load dumps the image; none for tools that must not write.
+  std::optional<std::filesystem::path> DumpFile = std::filesystem::path("torold");
+  // Whether the last Open1Click reached its refresh.
+  bool LastLoadRefreshed = false;
 
   JourneyView& view() { return view_; }
 

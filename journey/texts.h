@@ -24,7 +24,6 @@ inline constexpr auto kCloseError = W("Bezárási hiba a %s fájlban.");
 inline constexpr auto kNoMarker = W("Nincs 4 db egymast követő 0xFE az adatfajlban!");
 inline constexpr auto kManyMarkers = W("Sokszor van az adatfajlban 4 db egymast követő 0xFE!");
 inline constexpr auto kUnknownData = W("A %X cimen %02X erteku ismeretlen adat van!");
-inline constexpr auto kDumpName = W("torold");
 
 inline constexpr auto kUnknownTime = W("[Ismeretlen időpont]");
 inline constexpr auto kLongDuration = W("[Diferencia > 10 nap]");

@@ -1,0 +1,254 @@
+#include "report/report.h"
+
+#include <charconv>
+#include <nlohmann/json.hpp>
+
+#include "journey/cp1250.h"
+#include "journey/journey.h"
+#include "journey/texts.h"
+#include "report/chart_render.h"
+
+namespace vantora::report {
+
+const char* const kUsage =
+    "usage: vantora-report [--json | --csv] [--time-at POS]... "
+    "[--chart OUT.png [--scroll N] [--cursor Y]] FILE...\n"
+    "Prints what the Vantora window shows for each recording (.mra).\n"
+    "  --json          one JSON object per file, one per line\n"
+    "  --csv           one CSV line per trip of every file\n"
+    "  --time-at POS   the time of the sample at image position POS (0-65535)\n"
+    "  --chart OUT.png the chart after the first redraw (one FILE only)\n"
+    "  --scroll N      the chart's scroll position (0-6516; default: the first trip's)\n"
+    "  --cursor Y      a cursor request at chart row y = Y\n"
+    "Exit status: 0 every file loaded, 1 a load ended with a message, 2 usage error.\n";
+
+namespace {
+
+std::string Utf8(std::string_view cp1250) { return Cp1250ToUtf8(cp1250); }
+
+bool ParseInt(const std::string& s, long long lo, long long hi, long long& out) {
+  const auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+  return r.ec == std::errc() && r.ptr == s.data() + s.size() && out >= lo && out <= hi;
+}
+
+}  // namespace
+
+std::optional<Options> ParseArguments(const std::vector<std::string>& args, std::string& error) {
+  Options o;
+  bool formats = false;
+  bool only_files = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    const auto value = [&](const char* what) -> const std::string* {
+      if (i + 1 >= args.size()) {
+        error = a + " needs " + what;
+        return nullptr;
+      }
+      return &args[++i];
+    };
+    long long n = 0;
+    if (only_files || a.empty() || a[0] != '-' || a == "-") {
+      o.files.push_back(a);
+    } else if (a == "--") {
+      only_files = true;
+    } else if (a == "--json" || a == "--csv") {
+      if (formats) {
+        error = "--json and --csv exclude each other";
+        return std::nullopt;
+      }
+      formats = true;
+      o.format = a == "--json" ? Options::Format::Json : Options::Format::Csv;
+    } else if (a == "--time-at") {
+      const auto* v = value("a position");
+      if (!v) return std::nullopt;
+      if (!ParseInt(*v, 0, kImageSize - 1, n)) {
+        error = "--time-at takes a position from 0 to 65535, not '" + *v + "'";
+        return std::nullopt;
+      }
+      o.time_at.push_back(static_cast<std::uint32_t>(n));
+    } else if (a == "--chart") {
+      const auto* v = value("a file name");
+      if (!v) return std::nullopt;
+      if (!o.chart) o.chart.emplace();
+      o.chart->out = *v;
+    } else if (a == "--scroll" || a == "--cursor") {
+      const auto* v = value("a number");
+      if (!v) return std::nullopt;
+      const bool scroll = a == "--scroll";
+      if (!ParseInt(*v, 0, scroll ? kScrollMaximum : 100000, n)) {
+        error = a + (scroll ? " takes 0 to 6516" : " takes a row from 0 to 100000") + ", not '" +
+                *v + "'";
+        return std::nullopt;
+      }
+      if (!o.chart) o.chart.emplace();
+      (scroll ? o.chart->scroll : o.chart->cursor) = static_cast<int>(n);
+    } else {
+      error = "unknown option " + a;
+      return std::nullopt;
+    }
+  }
+  if (o.files.empty()) {
+    error = "no FILE given";
+    return std::nullopt;
+  }
+  if (o.chart && o.chart->out.empty()) {
+    error = "--scroll and --cursor go with --chart";
+    return std::nullopt;
+  }
+  if (o.chart && o.files.size() != 1) {
+    error = "--chart takes one FILE";
+    return std::nullopt;
+  }
+  return o;
+}
+
+FileReport Run(const std::string& file, const Options& options) {
+  MemoryView view;
+  Journey journey(view);
+  journey.DumpFile.reset();
+  journey.StartUp(std::filesystem::path(file));
+
+  FileReport r;
+  r.file = file;
+  r.caption = view.caption().Utf8();
+  r.loaded = journey.LastLoadRefreshed;
+  r.Label8 = Utf8(view.label(Label::Label8));
+  r.Label9 = Utf8(view.label(Label::Label9));
+
+  // The chart as it stands after start-up, before the trips are walked through.
+  if (options.chart) r.chart = RenderChart(journey, view, *options.chart);
+
+  const int scroll_after_start = view.ScrollPosition();
+  for (std::size_t i = 0; i < view.items().size(); ++i) {
+    view.SelectListItem(static_cast<int>(i));
+    journey.ListBox1Click();
+    TripReport t;
+    t.item = Utf8(view.items()[i]);
+    t.record = journey.UtTable[i];
+    t.Label2 = Utf8(view.label(Label::Label2));
+    t.Label3 = Utf8(view.label(Label::Label3));
+    t.Label6 = Utf8(view.label(Label::Label6));
+    t.Label5 = Utf8(view.label(Label::Label5));
+    t.Label4 = Utf8(view.label(Label::Label4));
+    t.ScrollBar1 = view.ScrollPosition();
+    r.trips.push_back(std::move(t));
+  }
+  view.SelectListItem(0);
+  view.SetScrollPosition(scroll_after_start);
+
+  for (const std::uint32_t pos : options.time_at) {
+    r.time_at.push_back({pos, Utf8(journey.TimeTextAt(pos))});
+  }
+  r.messages = view.messages();
+  return r;
+}
+
+std::string Json(const FileReport& r) {
+  using nlohmann::json;
+  json messages = json::array();
+  for (const auto& m : r.messages) {
+    messages.push_back({{"caption", m.caption.Utf8()}, {"text", m.text.Utf8()}});
+  }
+  json trips = json::array();
+  for (const auto& t : r.trips) {
+    const UtRecord& u = t.record;
+    trips.push_back({{"item", t.item},
+                     {"StartPos", u.StartPos},
+                     {"FromPlace", Utf8(u.FromPlace.data())},
+                     {"ToPlace", Utf8(u.ToPlace.data())},
+                     {"StartOdometer", u.StartOdometer},
+                     {"EndOdometer", u.EndOdometer},
+                     {"StartTime", u.StartTime},
+                     {"SampleCount", u.SampleCount},
+                     {"AvgSpeed", u.AvgSpeed},
+                     {"MaxSpeed", u.MaxSpeed},
+                     {"Label2", t.Label2},
+                     {"Label3", t.Label3},
+                     {"Label6", t.Label6},
+                     {"Label5", t.Label5},
+                     {"Label4", t.Label4},
+                     {"ScrollBar1", t.ScrollBar1}});
+  }
+  json time_at = json::array();
+  for (const auto& t : r.time_at) time_at.push_back({{"pos", t.pos}, {"text", t.text}});
+  json out = {{"file", r.file},
+              {"caption", r.caption},
+              {"loaded", r.loaded},
+              {"messages", messages},
+              {"global", {{"Label8", r.Label8}, {"Label9", r.Label9}}},
+              {"trips", trips},
+              {"time_at", time_at}};
+  if (r.chart) {
+    out["chart"] = {{"file", r.chart->file},
+                    {"scroll", r.chart->scroll},
+                    {"cursor", r.chart->cursor ? json(*r.chart->cursor) : json(nullptr)},
+                    {"readout", r.chart->readout}};
+  }
+  // A name that is not UTF-8 must not stop the report.
+  return out.dump(-1, ' ', false, json::error_handler_t::replace) + "\n";
+}
+
+namespace {
+
+std::string CsvField(const std::string& s) {
+  if (s.find_first_of(",\"\r\n") == std::string::npos) return s;
+  std::string out = "\"";
+  for (const char c : s) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  return out + "\"";
+}
+
+std::string CsvLine(const std::vector<std::string>& fields) {
+  std::string line;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (i) line += ',';
+    line += CsvField(fields[i]);
+  }
+  return line + "\r\n";
+}
+
+std::string Trimmed(std::string s) {
+  s.erase(0, s.find_first_not_of(' '));
+  return s;
+}
+
+}  // namespace
+
+std::string CsvHeader() {
+  return CsvLine({"file", "trip", "from", "to", "start", "start_time", "sample_count", "duration",
+                  "start_odometer", "end_odometer", "length_km", "avg_speed", "max_speed"});
+}
+
+std::string Csv(const FileReport& r) {
+  std::string out;
+  for (std::size_t i = 0; i < r.trips.size(); ++i) {
+    const UtRecord& u = r.trips[i].record;
+    const bool has_length = u.StartOdometer != 0 && u.EndOdometer > u.StartOdometer;
+    out += CsvLine({r.file, std::to_string(i + 1), Utf8(u.FromPlace.data()), Utf8(u.ToPlace.data()),
+                    Utf8(FormatPackedTime(u.StartTime)), std::to_string(u.StartTime),
+                    std::to_string(u.SampleCount), Utf8(FormatDuration(u.SampleCount)),
+                    std::to_string(u.StartOdometer), std::to_string(u.EndOdometer),
+                    has_length ? Trimmed(FormatKilometres(u.EndOdometer - u.StartOdometer)) : "",
+                    u.AvgSpeed < kClosedNoSample ? std::to_string(u.AvgSpeed) : "",
+                    u.MaxSpeed > 0 ? std::to_string(u.MaxSpeed) : ""});
+  }
+  return out;
+}
+
+std::string Human(const FileReport& r) {
+  std::string out = r.caption + "\n  " + r.Label8 + "\n  " + r.Label9 + "\n";
+  for (std::size_t i = 0; i < r.trips.size(); ++i) {
+    const auto& t = r.trips[i];
+    out += std::to_string(i + 1) + ". " + t.item + "\n";
+    for (const auto* label : {&t.Label2, &t.Label3, &t.Label6, &t.Label5, &t.Label4}) {
+      out += "     " + *label + "\n";
+    }
+  }
+  for (const auto& t : r.time_at) out += "@" + std::to_string(t.pos) + ": " + t.text + "\n";
+  if (r.chart) out += "chart: " + r.chart->file + " (" + r.chart->readout + ")\n";
+  return out;
+}
+
+}  // namespace vantora::report

@@ -1,0 +1,70 @@
+// vantora-report: what the window would show for a recording, without a window.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "journey/memory_view.h"
+#include "journey/trips.h"
+
+namespace vantora::report {
+
+struct TripReport {
+  std::string item;  // all texts here are UTF-8
+  UtRecord record;
+  std::string Label2, Label3, Label6, Label5, Label4;
+  int ScrollBar1 = 0;
+};
+
+struct TimeAt {
+  std::uint32_t pos;
+  std::string text;
+};
+
+struct ChartRequest {
+  std::filesystem::path out;
+  std::optional<int> scroll;
+  std::optional<int> cursor;
+};
+
+struct ChartReport {
+  std::string file;
+  int scroll = 0;
+  std::optional<int> cursor;
+  std::string readout;
+};
+
+struct FileReport {
+  std::string file;
+  std::string caption;
+  bool loaded = false;
+  std::vector<MemoryView::Message> messages;
+  std::string Label8, Label9;
+  std::vector<TripReport> trips;
+  std::vector<TimeAt> time_at;
+  std::optional<ChartReport> chart;
+};
+
+struct Options {
+  enum class Format { Text, Json, Csv } format = Format::Text;
+  std::vector<std::uint32_t> time_at;
+  std::optional<ChartRequest> chart;
+  std::vector<std::string> files;
+};
+
+// Start-up, then the file from the command line, as the window runs them.
+FileReport Run(const std::string& file, const Options& options);
+
+std::string Json(const FileReport& r);
+std::string CsvHeader();
+std::string Csv(const FileReport& r);
+std::string Human(const FileReport& r);
+
+// Parses the arguments; nullopt and a message for a usage error.
+std::optional<Options> ParseArguments(const std::vector<std::string>& args, std::string& error);
+extern const char* const kUsage;
+
+}  // namespace vantora::report

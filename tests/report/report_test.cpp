@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <sstream>
+
+#include "journey/cp1250.h"
+#include "report/report.h"
+#include "tools/mra_builder.h"
+
+namespace vantora::report {
+namespace {
+
+using nlohmann::json;
+
+class ReportTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("vantora-report-" + std::to_string(std::random_device{}()));
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  std::string Write(const std::string& name, const MraBuilder& b) {
+    const auto path = (dir_ / name).string();
+    EXPECT_TRUE(b.WriteFile(path));
+    return path;
+  }
+  json RunJson(const std::string& file, std::vector<std::uint32_t> time_at = {}) {
+    Options o;
+    o.format = Options::Format::Json;
+    o.time_at = std::move(time_at);
+    const std::string line = Json(vantora::report::Run(file, o));
+    EXPECT_EQ(line.find('\n'), line.size() - 1);  // one object per line
+    return json::parse(line);
+  }
+  // Runs the program; returns its exit status and standard output.
+  int Exec(const std::string& args, std::string& out) {
+    const std::string cmd = std::string(VANTORA_REPORT_EXE) + " " + args + " 2>/dev/null";
+    std::FILE* p = popen(cmd.c_str(), "r");
+    char buf[4096];
+    std::size_t n;
+    out.clear();
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    const int status = pclose(p);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  std::filesystem::path dir_;
+};
+
+TEST_F(ReportTest, JsonDescribesTheLoadFieldByField) {
+  const auto file = Write("Győr.mra", MraBuilder()
+                                          .Mark()
+                                          .Place("Győr")
+                                          .Time(MakePackedTime(2004, 3, 15, 7, 5, 9))
+                                          .Speeds({10, 20, 31})
+                                          .Odometer(1500)
+                                          .Place("Pécs")
+                                          .Time(MakePackedTime(2004, 3, 15, 9, 0, 0))
+                                          .Speeds({60, 70})
+                                          .Odometer(5500)
+                                          .Place("Érd"));
+  const json j = RunJson(file, {15, 4, 65535});
+  EXPECT_EQ(j["file"], file);
+  EXPECT_EQ(j["caption"], file);
+  EXPECT_EQ(j["loaded"], true);
+  EXPECT_EQ(j["messages"], json::array());
+  EXPECT_EQ(j["global"]["Label8"], "Maximális sebesség:  70 km/h");
+  EXPECT_EQ(j["global"]["Label9"], "Átlagsebesség:  38 km/h");
+  ASSERT_EQ(j["trips"].size(), 2u);
+  const json& t0 = j["trips"][0];
+  EXPECT_EQ(t0["item"], "Győr -> Pécs");
+  EXPECT_EQ(t0["StartPos"], 10);
+  EXPECT_EQ(t0["FromPlace"], "Győr");
+  EXPECT_EQ(t0["ToPlace"], "Pécs");
+  EXPECT_EQ(t0["StartOdometer"], 0);
+  EXPECT_EQ(t0["EndOdometer"], 1500);
+  EXPECT_EQ(t0["StartTime"], MakePackedTime(2004, 3, 15, 7, 5, 9));
+  EXPECT_EQ(t0["SampleCount"], 3);
+  EXPECT_EQ(t0["AvgSpeed"], 20);
+  EXPECT_EQ(t0["MaxSpeed"], 31);
+  EXPECT_EQ(t0["Label2"], "Kezdete:  2004:03:15 7:05:09");
+  EXPECT_EQ(t0["Label3"], "Időtartama:  03 mp");
+  EXPECT_EQ(t0["Label6"], "Hossza: [Nincs adat]");
+  EXPECT_EQ(t0["Label5"], "Átlagsebesség:  20 km/h");
+  EXPECT_EQ(t0["Label4"], "Max sebesség:  31 km/h");
+  EXPECT_EQ(t0["ScrollBar1"], 0);
+  const json& t1 = j["trips"][1];
+  EXPECT_EQ(t1["Label6"], "Hossza:   4.000 km");
+  EXPECT_EQ(t1["StartOdometer"], 1500);
+  EXPECT_EQ(j["time_at"], json::parse(R"([{"pos":15,"text":"2004:03:15 7:05:09"},)"
+                                      R"({"pos":4,"text":"[Ismeretlen időpont]"},)"
+                                      R"({"pos":65535,"text":"[Ismeretlen időpont]"}])"));
+  // Nothing was dumped.
+  EXPECT_FALSE(std::filesystem::exists("torold"));
+}
+
+TEST_F(ReportTest, FailedLoadsAndUnknownDataAreReportedAsTheWindowWouldShowThem) {
+  const json missing = RunJson((dir_ / "nincs.mra").string());
+  EXPECT_EQ(missing["loaded"], false);
+  EXPECT_EQ(missing["caption"], "[nincs fájl megnyitva !]");
+  ASSERT_EQ(missing["messages"].size(), 1u);
+  EXPECT_EQ(missing["messages"][0]["caption"], "Vantora Fájlmüvelet hiba");
+  EXPECT_EQ(missing["messages"][0]["text"], "A " + (dir_ / "nincs.mra").string() + " fájl nem létezik!");
+  EXPECT_EQ(missing["trips"][0]["item"], "[Ismeretlen hely] -> [Ismeretlen hely]");
+  EXPECT_EQ(missing["trips"][0]["ScrollBar1"], 6516);
+
+  const auto unknown = Write("u.mra", MraBuilder().Mark().Time(1).Speed(5).Raw({0xF7}).Speed(6));
+  const json u = RunJson(unknown, {10});
+  EXPECT_EQ(u["loaded"], true);
+  ASSERT_EQ(u["messages"].size(), 2u);  // the global walk, then the time query
+  EXPECT_EQ(u["messages"][0]["text"], "A A cimen F7 erteku ismeretlen adat van!");
+  // The walk ended at the byte: the labels keep the start-up figures.
+  EXPECT_EQ(u["global"]["Label8"], "Maximális sebesség:  0 km/h");
+
+  // A name with bytes that are not UTF-8 still gives valid JSON.
+  const json bad = RunJson((dir_ / "\xFF\xFE.mra").string());
+  EXPECT_EQ(bad["loaded"], false);
+}
+
+TEST_F(ReportTest, CsvAndExitStatus) {
+  const auto good = Write("a,b.mra", MraBuilder().Mark().Place("Sz\"x").Time(5).Speeds({0, 0})
+                                         .Odometer(100).Place("Eger").Time(9).Speed(3).Odometer(1335));
+  std::string out;
+  EXPECT_EQ(Exec("--csv '" + good + "'", out), 0);
+  std::istringstream lines(out);
+  std::string header, first, second;
+  std::getline(lines, header);
+  std::getline(lines, first);
+  std::getline(lines, second);
+  EXPECT_EQ(header,
+            "file,trip,from,to,start,start_time,sample_count,duration,start_odometer,"
+            "end_odometer,length_km,avg_speed,max_speed\r");
+  EXPECT_EQ(first, "\"" + good + "\",1,\"Sz\"\"x\",Eger,2000:01:01 0:00:05,5,2,02 mp,0,100,,0,\r");
+  EXPECT_EQ(second, "\"" + good + "\",2,Eger,[Ismeretlen hely],2000:01:01 0:00:09,9,1,01 mp,100,1335,1.235,3,3\r");
+
+  EXPECT_EQ(Exec("'" + good + "' '" + (dir_ / "x.mra").string() + "'", out), 1);
+  EXPECT_NE(out.find("Eger"), std::string::npos);  // the good file's report is still there
+  for (const char* usage : {"", "--json --csv x.mra", "--time-at 65536 x.mra", "--time-at", "--bogus x.mra",
+                            "--scroll 3 x.mra"}) {
+    EXPECT_EQ(Exec(usage, out), 2) << usage;
+  }
+}
+
+TEST_F(ReportTest, BundledExamplesLoad) {
+  for (const char* name : {"sample.mra", "one-day.mra", "unknown-byte.mra"}) {
+    const auto path = std::filesystem::path(VANTORA_EXAMPLES_DIR) / name;
+    if (!std::filesystem::exists(path)) GTEST_SKIP() << "examples not generated";
+    const json j = RunJson(path.string());
+    EXPECT_EQ(j["loaded"], true) << name;
+    EXPECT_GT(j["trips"].size(), 1u) << name;
+  }
+}
+
+}  // namespace
+}  // namespace vantora::report
