@@ -8,10 +8,13 @@
 namespace vantora {
 
 void MraBuilder::Put32(std::uint32_t v) {
-  for (int shift = 24; shift >= 0; shift -= 8) bytes_.push_back(static_cast<std::uint8_t>(v >> shift));
+  for (int shift = 24; shift >= 0; shift -= 8)
+    bytes_.push_back(static_cast<std::uint8_t>(v >> shift));
 }
 
-MraBuilder& MraBuilder::Mark() { return Raw({0xFE, 0xFE, 0xFE, 0xFE}); }
+MraBuilder& MraBuilder::Mark() {
+  return Raw({0xFE, 0xFE, 0xFE, 0xFE});
+}
 
 MraBuilder& MraBuilder::Place(std::string_view utf8_name) {
   return PlaceBytes(Utf8ToCp1250(utf8_name));
@@ -36,9 +39,13 @@ MraBuilder& MraBuilder::Odometer(std::uint32_t metres) {
   return *this;
 }
 
-MraBuilder& MraBuilder::Event(std::uint8_t code) { return Raw({0xF3, code}); }
+MraBuilder& MraBuilder::Event(std::uint8_t code) {
+  return Raw({0xF3, code});
+}
 
-MraBuilder& MraBuilder::Speeds(std::initializer_list<int> kmh) { return Raw(kmh); }
+MraBuilder& MraBuilder::Speeds(std::initializer_list<int> kmh) {
+  return Raw(kmh);
+}
 
 MraBuilder& MraBuilder::Speed(int kmh, std::size_t count) {
   bytes_.insert(bytes_.end(), count, static_cast<std::uint8_t>(kmh));

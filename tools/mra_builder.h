@@ -50,5 +50,4 @@ constexpr std::uint32_t MakePackedTime(int year, int month, int day, int hour, i
          hour * 3600u + minute * 60u + second;
 }
 
-
 }  // namespace vantora

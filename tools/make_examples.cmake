@@ -1,0 +1,53 @@
+# Runs every "mkmra ..." line of the examples README, writing into OUT_DIR.
+# With COMPARE_DIR set, each result must equal the file of that name there,
+# and every .mra file there must have its line.
+#   cmake -DMKMRA=path -DREADME=path -DOUT_DIR=dir [-DCOMPARE_DIR=dir] -P make_examples.cmake
+cmake_minimum_required(VERSION 3.25)
+foreach(var MKMRA README OUT_DIR)
+  if(NOT DEFINED ${var})
+    message(FATAL_ERROR "${var} is not set")
+  endif()
+endforeach()
+
+file(STRINGS "${README}" lines REGEX "^mkmra ")
+set(made "")
+foreach(line IN LISTS lines)
+  separate_arguments(args UNIX_COMMAND "${line}")
+  list(POP_FRONT args)
+  list(FIND args "-o" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "no -o FILE in: ${line}")
+  endif()
+  math(EXPR path_at "${at} + 1")
+  list(GET args ${path_at} path)
+  get_filename_component(name "${path}" NAME)
+  list(REMOVE_AT args ${path_at})
+  list(INSERT args ${path_at} "${OUT_DIR}/${name}")
+  execute_process(COMMAND "${MKMRA}" ${args}
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "${line}\nexit ${rc}: ${err}")
+  endif()
+  message(STATUS "${out}")
+  list(APPEND made "${name}")
+  if(COMPARE_DIR)
+    execute_process(COMMAND "${CMAKE_COMMAND}" -E compare_files
+                            "${OUT_DIR}/${name}" "${COMPARE_DIR}/${name}"
+                    RESULT_VARIABLE differs)
+    if(NOT differs EQUAL 0)
+      message(SEND_ERROR "${name} made by '${line}' differs from ${COMPARE_DIR}/${name}")
+    endif()
+  endif()
+endforeach()
+
+if(COMPARE_DIR)
+  file(GLOB committed RELATIVE "${COMPARE_DIR}" "${COMPARE_DIR}/*.mra")
+  if(NOT committed)
+    message(SEND_ERROR "no .mra files in ${COMPARE_DIR}")
+  endif()
+  foreach(name IN LISTS committed)
+    if(NOT name IN_LIST made)
+      message(SEND_ERROR "${name} has no mkmra line in ${README}")
+    endif()
+  endforeach()
+endif()
