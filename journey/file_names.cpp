@@ -73,7 +73,7 @@ void Copy(std::array<char, N>& out, std::initializer_list<std::string_view> part
   std::size_t n = 0;
   for (const auto part : parts) {
     const std::size_t take = std::min(part.size(), N - 1 - n);
-    std::memcpy(out.data() + n, part.data(), take);
+    if (take > 0) std::memcpy(out.data() + n, part.data(), take);
     n += take;
   }
   out[n] = '\0';

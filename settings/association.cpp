@@ -1,0 +1,118 @@
+#include "settings/association.h"
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <system_error>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include "settings/desktop_association.h"
+#endif
+
+#include "journey/cp1250.h"
+#include "settings/registry_settings.h"
+#include "settings/registry_store.h"
+
+namespace vantora {
+namespace {
+
+constexpr auto kQuestion =
+    W("Kreálhatok fájl társítást az 'mra' kiterjesztésű menetregisztráló adatfájlhoz ?");
+constexpr auto kCaption = W("Vantora Kérdés");
+
+constexpr std::string_view kDescription = "Menet Regisztralo Adat fajl";
+constexpr std::string_view kClassName = "mra_auto_file";
+
+enum class KeyValue { kNone, kDescription, kClassName, kEmpty, kCommand };
+
+struct AssociationKey {
+  RegistryRoot root;
+  std::string_view path;
+  KeyValue value;
+};
+
+constexpr std::array<AssociationKey, 10> kKeys = {{
+    {RegistryRoot::kLocalMachine, "\\SOFTWARE\\classes\\mra_auto_file", KeyValue::kDescription},
+    {RegistryRoot::kLocalMachine, "\\SOFTWARE\\classes\\.mra", KeyValue::kClassName},
+    {RegistryRoot::kLocalMachine, "\\SOFTWARE\\classes\\mra_auto_file\\shell", KeyValue::kNone},
+    {RegistryRoot::kLocalMachine, "\\SOFTWARE\\classes\\mra_auto_file\\shell\\open",
+     KeyValue::kEmpty},
+    {RegistryRoot::kLocalMachine, "\\SOFTWARE\\classes\\mra_auto_file\\shell\\open\\command",
+     KeyValue::kCommand},
+    {RegistryRoot::kClassesRoot, "\\mra_auto_file", KeyValue::kDescription},
+    {RegistryRoot::kClassesRoot, "\\.mra", KeyValue::kClassName},
+    {RegistryRoot::kClassesRoot, "\\mra_auto_file\\shell", KeyValue::kNone},
+    {RegistryRoot::kClassesRoot, "\\mra_auto_file\\shell\\open", KeyValue::kEmpty},
+    {RegistryRoot::kClassesRoot, "\\mra_auto_file\\shell\\open\\command", KeyValue::kCommand},
+}};
+
+// The path's bytes as the registry's A functions and the file store take them.
+std::string PathBytes(const std::filesystem::path& path) {
+#ifdef _WIN32
+  const std::wstring wide = path.wstring();
+  if (wide.empty()) return {};
+  const int size = WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()),
+                                       nullptr, 0, nullptr, nullptr);
+  std::string bytes(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
+  if (size > 0) {
+    WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), bytes.data(), size,
+                        nullptr, nullptr);
+  }
+  return bytes;
+#else
+  return path.string();
+#endif
+}
+
+void WriteAssociationKeys(const std::string& command) {
+  RegistryStore& store = CurrentRegistryStore();
+  for (const AssociationKey& entry : kKeys) {
+    const auto key = store.OpenKey(entry.root, entry.path, true);
+    if (!key) continue;
+    std::optional<std::string_view> value;
+    switch (entry.value) {
+      case KeyValue::kNone:
+        break;
+      case KeyValue::kDescription:
+        value = kDescription;
+        break;
+      case KeyValue::kClassName:
+        value = kClassName;
+        break;
+      case KeyValue::kEmpty:
+        value = std::string_view{};
+        break;
+      case KeyValue::kCommand:
+        value = command;
+        break;
+    }
+    if (value && !key->WriteString("", *value)) return;
+  }
+}
+
+std::filesystem::path FullPath(const std::filesystem::path& executable) {
+  std::error_code ec;
+  auto full = std::filesystem::absolute(executable, ec);
+  return ec ? executable : full;
+}
+
+}  // namespace
+
+std::string AssociationCommand(const std::filesystem::path& executable) {
+  return "\"" + PathBytes(FullPath(executable)) + "\" \"%1\"";
+}
+
+void CreateTarsitas(const AskQuestion& ask, const std::filesystem::path& executable) {
+  if (ReadSharedBool(kMraFileAssociationFlag, false)) return;
+  WriteSharedBool(kMraFileAssociationFlag, true);
+  if (!ask || !ask(kQuestion.view(), kCaption.view())) return;
+  WriteAssociationKeys(AssociationCommand(executable));
+#ifndef _WIN32
+  // The registry keys alone open nothing here; a failure above does not stop this.
+  RegisterDesktopAssociation(FullPath(executable));
+#endif
+}
+
+}  // namespace vantora

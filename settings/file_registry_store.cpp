@@ -1,0 +1,275 @@
+#include "settings/file_registry_store.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "settings/atomic_file.h"
+#include "settings/regedit_format.h"
+#include "settings/registry_path.h"
+#include "settings/registry_tree.h"
+
+namespace vantora {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Far beyond any settings file; a bigger one is not ours and is left alone.
+constexpr std::size_t kMaxStoreSize = std::size_t{16} << 20;
+
+struct RootFiles {
+  std::string root_name;
+  fs::path folder;
+  fs::path store;
+  fs::path lock;
+  fs::path temp;
+};
+
+RootFiles FilesOf(const fs::path& folder, RegistryRoot root) {
+  RootFiles f;
+  f.root_name = std::string(RegistryRootName(root));
+  f.folder = folder;
+  f.store = folder / (f.root_name + ".reg");
+  f.lock = folder / (f.root_name + ".reg.lock");
+  f.temp = folder / (f.root_name + ".reg.tmp");
+  return f;
+}
+
+class Fd {
+ public:
+  explicit Fd(int fd) : fd_(fd) {}
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  ~Fd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+// The system's permission and the owner's write bit: the latter makes a file read-only
+// also for a user whom the system lets write anything.
+bool MayWrite(const fs::path& path, const struct stat& st, int more_rights) {
+  return (st.st_mode & S_IWUSR) != 0 && ::access(path.c_str(), W_OK | more_rights) == 0;
+}
+
+bool HasFullAccess(const RootFiles& f) {
+  if (f.folder.empty()) return false;
+  struct stat st {};
+  if (::stat(f.folder.c_str(), &st) == 0) {
+    if (!S_ISDIR(st.st_mode) || !MayWrite(f.folder, st, X_OK)) return false;
+  } else if (errno != ENOENT) {
+    return false;
+  }
+  if (::stat(f.store.c_str(), &st) != 0) return errno == ENOENT;
+  return S_ISREG(st.st_mode) && MayWrite(f.store, st, R_OK);
+}
+
+enum class LoadState { kMissing, kLoaded, kUnreadable };
+
+struct Loaded {
+  LoadState state = LoadState::kUnreadable;
+  RegistryTreeKey tree;
+  std::string text;
+};
+
+Loaded Load(const RootFiles& f) {
+  Loaded loaded;
+  loaded.tree.name = f.root_name;
+  Fd fd(::open(f.store.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0) {
+    if (errno == ENOENT) loaded.state = LoadState::kMissing;
+    return loaded;
+  }
+  char buf[8192];
+  while (true) {
+    const ssize_t n = ::read(fd.get(), buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return loaded;
+    if (n == 0) break;
+    loaded.text.append(buf, static_cast<std::size_t>(n));
+    if (loaded.text.size() > kMaxStoreSize) return loaded;
+  }
+  auto tree = ParseRegedit4(loaded.text, f.root_name);
+  if (!tree) return loaded;
+  loaded.tree = std::move(*tree);
+  loaded.state = LoadState::kLoaded;
+  return loaded;
+}
+
+// Puts the text in place of the store: the old file stays whole until the rename.
+bool ReplaceStore(const RootFiles& f, std::string_view text) {
+  struct stat old {};
+  std::optional<mode_t> mode;
+  if (::stat(f.store.c_str(), &old) == 0) mode = old.st_mode & 07777;
+  // A leftover temp of a writer that died is ours to replace: we hold the lock.
+  return ReplaceFileAtomically(f.store, f.temp, text, mode);
+}
+
+// One change to a root under the lock: read again, change, write back when it changed.
+// change(tree) returns false to leave the store as it is and report failure.
+template <class Change>
+bool Mutate(const RootFiles& f, Change&& change) {
+  if (f.folder.empty()) return false;
+  std::error_code ec;
+  fs::create_directories(f.folder, ec);
+  if (ec || !HasFullAccess(f)) return false;
+  Fd lock(::open(f.lock.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666));
+  if (lock.get() < 0) return false;
+  while (::flock(lock.get(), LOCK_EX) != 0) {
+    if (errno != EINTR) return false;
+  }
+  Loaded loaded = Load(f);
+  if (loaded.state == LoadState::kUnreadable) return false;
+  if (!change(loaded.tree)) return false;
+  const std::string text = FormatRegedit4(loaded.tree);
+  if (loaded.state == LoadState::kLoaded && text == loaded.text) return true;
+  return ReplaceStore(f, text);
+}
+
+class FileKey : public RegistryKey {
+ public:
+  FileKey(RootFiles files, std::vector<std::string> path)
+      : files_(std::move(files)), path_(std::move(path)) {}
+
+  ReadStatus ReadValue(std::string_view name, RegistryValue& value) override {
+    const RegistryTreeKey* key = nullptr;
+    Loaded loaded;
+    if (!LoadKey(loaded, key)) return ReadStatus::kFailed;
+    const RegistryValue* found = key->FindValue(name);
+    if (found == nullptr) return ReadStatus::kAbsent;
+    value = *found;
+    return ReadStatus::kOk;
+  }
+
+  bool WriteValue(std::string_view name, const RegistryValue& value) override {
+    if (!IsRegedit4Name(name)) return false;
+    return Mutate(files_, [&](RegistryTreeKey& root) {
+      RegistryTreeKey* key = root.Find(path_);
+      if (key == nullptr) return false;  // deleted since it was opened
+      key->SetValue(name, value);
+      return true;
+    });
+  }
+
+  bool ValueNames(std::vector<std::string>& names) override {
+    const RegistryTreeKey* key = nullptr;
+    Loaded loaded;
+    if (!LoadKey(loaded, key)) return false;
+    names.clear();
+    for (const auto& v : key->values) names.push_back(v.name);
+    return true;
+  }
+
+  bool SubKeyNames(std::vector<std::string>& names) override {
+    const RegistryTreeKey* key = nullptr;
+    Loaded loaded;
+    if (!LoadKey(loaded, key)) return false;
+    names.clear();
+    for (const auto& child : key->children) names.push_back(child.name);
+    return true;
+  }
+
+ private:
+  bool LoadKey(Loaded& loaded, const RegistryTreeKey*& key) {
+    if (!HasFullAccess(files_)) return false;
+    loaded = Load(files_);
+    if (loaded.state == LoadState::kUnreadable) return false;
+    key = loaded.tree.Find(path_);
+    return key != nullptr;
+  }
+
+  RootFiles files_;
+  std::vector<std::string> path_;
+};
+
+std::optional<std::vector<std::string>> StorablePath(std::string_view path) {
+  auto names = SplitKeyPath(path);
+  if (!names) return std::nullopt;
+  for (const auto& name : *names) {
+    if (!IsRegedit4Name(name)) return std::nullopt;
+  }
+  return names;
+}
+
+fs::path HomeFolder() {
+  if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') return home;
+  if (const passwd* pw = ::getpwuid(::getuid()); pw != nullptr && pw->pw_dir != nullptr) {
+    return pw->pw_dir;
+  }
+  return {};
+}
+
+}  // namespace
+
+FileRegistryStore::FileRegistryStore(std::filesystem::path folder) : folder_(std::move(folder)) {}
+
+std::filesystem::path FileRegistryStore::DefaultFolder() {
+  if (const char* dir = std::getenv("VANTORA_REGISTRY_DIR"); dir != nullptr && *dir != '\0') {
+    return dir;
+  }
+  // Relative values of the XDG variables are to be ignored.
+  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg != nullptr && xdg[0] == '/') {
+    return fs::path(xdg) / "vantora" / "registry";
+  }
+  const fs::path home = HomeFolder();
+  if (home.empty()) return {};
+  return home / ".config" / "vantora" / "registry";
+}
+
+std::filesystem::path FileRegistryStore::Folder() const {
+  return folder_.empty() ? DefaultFolder() : folder_;
+}
+
+std::filesystem::path FileRegistryStore::RootFile(RegistryRoot root) const {
+  return FilesOf(Folder(), root).store;
+}
+
+std::unique_ptr<RegistryKey> FileRegistryStore::OpenKey(RegistryRoot root, std::string_view path,
+                                                        bool create) {
+  auto names = StorablePath(path);
+  if (!names) return nullptr;
+  RootFiles files = FilesOf(Folder(), root);
+  if (create) {
+    const bool made = Mutate(files, [&](RegistryTreeKey& tree) {
+      tree.Make(*names);
+      return true;
+    });
+    if (!made) return nullptr;
+  } else {
+    if (!HasFullAccess(files)) return nullptr;
+    Loaded loaded = Load(files);
+    if (loaded.state == LoadState::kUnreadable || loaded.tree.Find(*names) == nullptr) {
+      return nullptr;
+    }
+  }
+  return std::make_unique<FileKey>(std::move(files), std::move(*names));
+}
+
+bool FileRegistryStore::DeleteKeyTree(RegistryRoot root, std::string_view path) {
+  auto names = StorablePath(path);
+  if (!names || names->empty()) return false;  // a root cannot be deleted
+  const RootFiles files = FilesOf(Folder(), root);
+  std::error_code ec;
+  if (!fs::exists(files.store, ec)) return false;  // an empty root: nothing to make
+  return Mutate(files, [&](RegistryTreeKey& tree) {
+    const std::string last = names->back();
+    names->pop_back();
+    RegistryTreeKey* parent = tree.Find(*names);
+    return parent != nullptr && parent->RemoveChild(last);
+  });
+}
+
+}  // namespace vantora

@@ -1,0 +1,44 @@
+// The registry kept in files, for systems without one: one REGEDIT4 text per root.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string_view>
+
+#include "settings/registry_store.h"
+
+namespace vantora {
+
+// Each root is the file "<root name>.reg" in one folder, read at every call. A write locks
+// "<root name>.reg.lock" beside it, reads the file again, applies its one change, writes
+// "<root name>.reg.tmp", syncs it and renames it over the file, so that neither a second
+// writer nor a crash at any moment leaves anything but the old or the new text.
+//
+// Full access to a root means that its file (when it exists) may be read and written and
+// that its folder may be written. A file or folder without the owner's write bit counts as
+// read-only also for a user whom the system would let write (root). A file that does not
+// parse cannot be opened and is never written. A write puts down the whole root anew in
+// the form FormatRegedit4 gives: the keys and values of a hand edit stay, its comments
+// and layout do not.
+class FileRegistryStore : public RegistryStore {
+ public:
+  // An empty folder means DefaultFolder(), looked up at every call.
+  explicit FileRegistryStore(std::filesystem::path folder = {});
+
+  std::unique_ptr<RegistryKey> OpenKey(RegistryRoot root, std::string_view path,
+                                       bool create) override;
+  bool DeleteKeyTree(RegistryRoot root, std::string_view path) override;
+
+  // VANTORA_REGISTRY_DIR, else $XDG_CONFIG_HOME/vantora/registry, else
+  // ~/.config/vantora/registry.
+  static std::filesystem::path DefaultFolder();
+  // The file that holds the root.
+  std::filesystem::path RootFile(RegistryRoot root) const;
+
+ private:
+  std::filesystem::path Folder() const;
+
+  std::filesystem::path folder_;
+};
+
+}  // namespace vantora

@@ -1,0 +1,315 @@
+#include "settings/regedit_format.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+#include "settings/registry_path.h"
+
+namespace vantora {
+namespace {
+
+constexpr std::string_view kHeader = "REGEDIT4";
+constexpr std::string_view kBlanks = " \t";
+
+std::string_view TrimLeft(std::string_view s) {
+  const auto pos = s.find_first_not_of(kBlanks);
+  return pos == std::string_view::npos ? std::string_view{} : s.substr(pos);
+}
+
+std::string_view TrimRight(std::string_view s) {
+  const auto pos = s.find_last_not_of(kBlanks);
+  return pos == std::string_view::npos ? std::string_view{} : s.substr(0, pos + 1);
+}
+
+std::string_view Trim(std::string_view s) {
+  return TrimRight(TrimLeft(s));
+}
+
+bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
+  return s.size() >= prefix.size() && RegistryNamesEqual(s.substr(0, prefix.size()), prefix);
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// Hex digits as a number: 1 to max_digits of them, nothing else.
+std::optional<std::uint32_t> ParseHexNumber(std::string_view s, std::size_t max_digits) {
+  if (s.empty() || s.size() > max_digits) return std::nullopt;
+  std::uint32_t n = 0;
+  for (const char c : s) {
+    const int d = HexDigit(c);
+    if (d < 0) return std::nullopt;
+    n = (n << 4) | static_cast<std::uint32_t>(d);
+  }
+  return n;
+}
+
+// The physical lines of the text, without their line ends.
+std::vector<std::string_view> SplitLines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    auto end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    lines.push_back(line);
+    start = end + 1;
+  }
+  return lines;
+}
+
+// A quoted text at the start of s (s[0] == '"'); s is left after the closing quote.
+std::optional<std::string> TakeQuoted(std::string_view& s) {
+  std::string out;
+  std::size_t i = 1;
+  while (i < s.size()) {
+    const char c = s[i];
+    if (c == '"') {
+      s.remove_prefix(i + 1);
+      return out;
+    }
+    if (c == '\\') {
+      if (i + 1 >= s.size() || (s[i + 1] != '\\' && s[i + 1] != '"')) return std::nullopt;
+      out += s[i + 1];
+      i += 2;
+      continue;
+    }
+    out += c;
+    ++i;
+  }
+  return std::nullopt;  // no closing quote on the line
+}
+
+std::optional<std::string> ParseHexList(std::string_view list) {
+  std::string bytes;
+  list = Trim(list);
+  if (list.empty()) return bytes;
+  std::size_t start = 0;
+  while (start <= list.size()) {
+    auto end = list.find(',', start);
+    if (end == std::string_view::npos) end = list.size();
+    const std::string_view item = Trim(list.substr(start, end - start));
+    if (item.empty()) {
+      if (end == list.size()) break;  // a comma before the end of the list
+      return std::nullopt;
+    }
+    const auto byte = ParseHexNumber(item, 2);
+    if (!byte) return std::nullopt;
+    bytes += static_cast<char>(*byte);
+    start = end + 1;
+  }
+  return bytes;
+}
+
+std::optional<RegistryValue> ParseData(std::string_view data) {
+  if (!data.empty() && data.front() == '"') {
+    auto text = TakeQuoted(data);
+    if (!text || !Trim(data).empty()) return std::nullopt;
+    return RegistryValue{kRegSz, *text + '\0'};
+  }
+  if (StartsWithNoCase(data, "dword:")) {
+    const auto n = ParseHexNumber(Trim(data.substr(6)), 8);
+    if (!n) return std::nullopt;
+    std::string bytes(4, '\0');
+    for (int i = 0; i < 4; ++i) bytes[i] = static_cast<char>((*n >> (8 * i)) & 0xFF);
+    return RegistryValue{kRegDword, bytes};
+  }
+  if (StartsWithNoCase(data, "hex:")) {
+    auto bytes = ParseHexList(data.substr(4));
+    if (!bytes) return std::nullopt;
+    return RegistryValue{kRegBinary, *bytes};
+  }
+  if (StartsWithNoCase(data, "hex(")) {
+    const auto close = data.find("):");
+    if (close == std::string_view::npos) return std::nullopt;
+    const auto type = ParseHexNumber(data.substr(4, close - 4), 8);
+    auto bytes = ParseHexList(data.substr(close + 2));
+    if (!type || !bytes) return std::nullopt;
+    return RegistryValue{*type, *bytes};
+  }
+  return std::nullopt;
+}
+
+class Parser {
+ public:
+  Parser(std::string_view text, std::string_view root_name)
+      : lines_(SplitLines(text)), root_{std::string(root_name), {}, {}} {}
+
+  std::optional<RegistryTreeKey> Run() {
+    if (lines_.empty() || TrimRight(lines_[0]) != kHeader) return std::nullopt;
+    for (next_ = 1; next_ < lines_.size();) {
+      const std::string_view line = Trim(lines_[next_++]);
+      if (line.empty() || line.front() == ';') continue;
+      const bool ok = line.front() == '[' ? Section(line) : Value(line);
+      if (!ok) return std::nullopt;
+    }
+    return std::move(root_);
+  }
+
+ private:
+  bool Section(std::string_view line) {
+    if (line.back() != ']') return false;
+    std::string_view path = line.substr(1, line.size() - 2);
+    const bool deletion = !path.empty() && path.front() == '-';
+    if (deletion) path.remove_prefix(1);
+    const auto slash = path.find('\\');
+    if (!RegistryNamesEqual(path.substr(0, slash), root_.name)) return false;
+    std::vector<std::string> names;
+    if (slash != std::string_view::npos) {
+      auto split = SplitKeyPath(path.substr(slash + 1));
+      // A trailing backslash or an empty path after the root is not regedit's syntax.
+      if (!split || split->empty() || path.back() == '\\') return false;
+      names = std::move(*split);
+    }
+    current_ = nullptr;
+    if (!deletion) {
+      current_ = &root_.Make(names);
+      return true;
+    }
+    if (names.empty()) return false;  // the root itself cannot go
+    const std::string last = names.back();
+    names.pop_back();
+    if (RegistryTreeKey* parent = root_.Find(names)) parent->RemoveChild(last);
+    return true;
+  }
+
+  bool Value(std::string_view line) {
+    // Values belong to the section above them; after a deletion there is none.
+    if (current_ == nullptr) return false;
+    std::string name;
+    if (line.front() == '@') {
+      line.remove_prefix(1);
+    } else if (line.front() == '"') {
+      auto quoted = TakeQuoted(line);
+      if (!quoted) return false;
+      name = std::move(*quoted);
+    } else {
+      return false;
+    }
+    line = TrimLeft(line);
+    if (line.empty() || line.front() != '=') return false;
+    std::string data(TrimLeft(line.substr(1)));
+    if (data == "-") {
+      current_->RemoveValue(name);
+      return true;
+    }
+    // regedit continues a long hex list on the next lines with a trailing backslash.
+    if (StartsWithNoCase(data, "hex")) {
+      while (!data.empty() && TrimRight(data).back() == '\\') {
+        data = std::string(TrimRight(data));
+        data.pop_back();
+        if (next_ >= lines_.size()) return false;
+        data += Trim(lines_[next_++]);
+      }
+    }
+    auto value = ParseData(data);
+    if (!value) return false;
+    current_->SetValue(name, *value);
+    return true;
+  }
+
+  std::vector<std::string_view> lines_;
+  std::size_t next_ = 0;
+  RegistryTreeKey root_;
+  RegistryTreeKey* current_ = nullptr;
+};
+
+void AppendQuoted(std::string& out, std::string_view text) {
+  out += '"';
+  for (const char c : text) {
+    if (c == '\\' || c == '"') out += '\\';
+    out += c;
+  }
+  out += '"';
+}
+
+// A string value goes in quotes when that form reads back to the same bytes.
+bool IsQuotable(const RegistryValue& v) {
+  if (v.type != kRegSz || v.data.empty() || v.data.back() != '\0') return false;
+  const std::string_view text(v.data.data(), v.data.size() - 1);
+  return text.find_first_of(std::string_view("\0\r\n", 3)) == std::string_view::npos;
+}
+
+void AppendHexList(std::string& out, std::string_view bytes, std::size_t line_start) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const auto b = static_cast<unsigned char>(bytes[i]);
+    out += kDigits[b >> 4];
+    out += kDigits[b & 0xF];
+    if (i + 1 == bytes.size()) break;
+    out += ',';
+    // regedit's wrapping: lines of at most 80 characters, continued with a backslash.
+    if (out.size() - line_start > 75) {
+      out += "\\\n  ";
+      line_start = out.size() - 2;
+    }
+  }
+}
+
+void AppendValue(std::string& out, const RegistryTreeValue& v) {
+  const std::size_t line_start = out.size();
+  if (v.name.empty()) {
+    out += '@';
+  } else {
+    AppendQuoted(out, v.name);
+  }
+  out += '=';
+  const RegistryValue& value = v.value;
+  if (IsQuotable(value)) {
+    AppendQuoted(out, std::string_view(value.data.data(), value.data.size() - 1));
+  } else if (value.type == kRegDword && value.data.size() == 4) {
+    std::uint32_t n = 0;
+    for (int i = 3; i >= 0; --i) n = (n << 8) | static_cast<unsigned char>(value.data[i]);
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "dword:%08x", static_cast<unsigned>(n));
+    out += buf;
+  } else {
+    if (value.type == kRegBinary) {
+      out += "hex:";
+    } else {
+      char buf[24];
+      std::snprintf(buf, sizeof buf, "hex(%x):", static_cast<unsigned>(value.type));
+      out += buf;
+    }
+    AppendHexList(out, value.data, line_start);
+  }
+  out += '\n';
+}
+
+void AppendKey(std::string& out, const RegistryTreeKey& key, const std::string& path,
+               bool is_root) {
+  if (!is_root || !key.values.empty()) {
+    out += '[';
+    out += path;
+    out += "]\n";
+    for (const auto& v : key.values) AppendValue(out, v);
+    out += '\n';
+  }
+  for (const auto& child : key.children) AppendKey(out, child, path + '\\' + child.name, false);
+}
+
+}  // namespace
+
+std::optional<RegistryTreeKey> ParseRegedit4(std::string_view text, std::string_view root_name) {
+  if (text.find('\0') != std::string_view::npos) return std::nullopt;
+  return Parser(text, root_name).Run();
+}
+
+std::string FormatRegedit4(const RegistryTreeKey& root) {
+  std::string out(kHeader);
+  out += "\n\n";
+  AppendKey(out, root, root.name, true);
+  return out;
+}
+
+bool IsRegedit4Name(std::string_view name) {
+  return name.find_first_of(std::string_view("\0\r\n", 3)) == std::string_view::npos;
+}
+
+}  // namespace vantora

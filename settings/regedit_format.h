@@ -1,0 +1,31 @@
+// The REGEDIT4 text format of one registry root, as regedit exports and imports it.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "settings/registry_tree.h"
+
+namespace vantora {
+
+// Reads a REGEDIT4 text whose sections all lie under the root of the given name (the name
+// of the returned key). Accepted beside what FormatRegedit4 writes: CR LF line ends, blank
+// lines, lines that start with ';', leading blanks, sections given more than once (merged),
+// sections without the keys above them (those exist implicitly), and regedit's deletions
+// "[-KEY]" and "\"name\"=-", applied in the order of the text. Nullopt for anything else: a
+// missing "REGEDIT4" first line, a section of another root, a value outside a section, a
+// backslash in a quoted text other than "\\" and "\"", text after a value, a bad hex list,
+// a zero byte.
+std::optional<RegistryTreeKey> ParseRegedit4(std::string_view text, std::string_view root_name);
+
+// The text of a root: "REGEDIT4", a blank line, then one section per key (the root's own
+// only when it has values), parents before their sub-keys, each followed by a blank line.
+// String values that hold a line end or more than their terminating zero are written as
+// hex(1) so that they read back unchanged.
+std::string FormatRegedit4(const RegistryTreeKey& root);
+
+// Whether a name can be written to the text at all (no line ends, no zero byte).
+bool IsRegedit4Name(std::string_view name);
+
+}  // namespace vantora

@@ -1,0 +1,73 @@
+#include "settings/registry_path.h"
+
+#include <array>
+
+#include "journey/cp1250.h"
+
+namespace vantora {
+namespace {
+
+// Lower case of the Latin letters that Windows-1250 holds.
+constexpr char32_t LowerLatin(char32_t c) {
+  if (c >= 'A' && c <= 'Z') return c + 0x20;
+  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 0x20;
+  if (c >= 0x100 && c <= 0x137) return c | 1;
+  if (c >= 0x139 && c <= 0x148) return (c & 1) ? c + 1 : c;
+  if (c >= 0x14A && c <= 0x177) return c | 1;
+  if (c >= 0x179 && c <= 0x17E) return (c & 1) ? c + 1 : c;
+  return c;
+}
+
+constexpr std::array<unsigned char, 256> MakeFoldTable() {
+  std::array<unsigned char, 256> table{};
+  for (int b = 0; b < 256; ++b) {
+    const char32_t c = Cp1250ToUnicode(static_cast<unsigned char>(b));
+    const int lower = (c == U'\uFFFD') ? -1 : UnicodeToCp1250(LowerLatin(c));
+    table[b] = static_cast<unsigned char>(lower < 0 ? b : lower);
+  }
+  return table;
+}
+
+constexpr std::array<unsigned char, 256> kFold = MakeFoldTable();
+static_assert(kFold['O'] == 'o' && kFold[0xD5] == 0xF5 && kFold[0x8A] == 0x9A);  // Ő ő, Š š
+
+}  // namespace
+
+std::optional<std::vector<std::string>> SplitKeyPath(std::string_view path) {
+  if (path.find('\0') != std::string_view::npos) return std::nullopt;
+  if (!path.empty() && path.front() == '\\') path.remove_prefix(1);
+  if (!path.empty() && path.back() == '\\') path.remove_suffix(1);
+  std::vector<std::string> names;
+  if (path.empty()) return names;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t end = path.find('\\', start);
+    const std::string_view name = path.substr(start, end - start);
+    if (name.empty()) return std::nullopt;
+    names.emplace_back(name);
+    if (end == std::string_view::npos) break;
+    start = end + 1;
+  }
+  return names;
+}
+
+std::string JoinKeyPath(const std::vector<std::string>& names) {
+  std::string path;
+  for (const auto& name : names) {
+    if (!path.empty()) path += '\\';
+    path += name;
+  }
+  return path;
+}
+
+bool RegistryNamesEqual(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (kFold[static_cast<unsigned char>(a[i])] != kFold[static_cast<unsigned char>(b[i])]) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace vantora

@@ -1,0 +1,174 @@
+// The freedesktop side of the association: files under XDG_DATA_HOME and the tools.
+#include "settings/desktop_association.h"
+
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "settings/association.h"
+#include "temp_registry.h"
+
+extern char** environ;
+
+namespace vantora {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ReadFileBytes;
+using testing::RecordingSink;
+using testing::ScopedEnv;
+using testing::WriteFileBytes;
+
+const fs::path kResDesktop = VANTORA_RES_DESKTOP_DIR;
+const fs::path kExe = "/opt/vantora/bin/vantora";
+
+fs::path FindTool(std::string_view name) {
+  for (const char* dir : {"/usr/bin", "/bin", "/usr/local/bin"}) {
+    const fs::path p = fs::path(dir) / name;
+    if (::access(p.c_str(), X_OK) == 0) return p;
+  }
+  return {};
+}
+
+int RunAndWait(const std::vector<std::string>& argv) {
+  std::vector<char*> args;
+  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawn(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) return -1;
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+class DesktopAssociationTest : public ::testing::Test {
+ protected:
+  void TearDown() override { EXPECT_TRUE(sink_.messages.empty()); }
+
+  fs::path Data() const { return registry_.Folder() / "data"; }
+  fs::path Bin() const { return registry_.Folder() / "bin"; }
+
+  void RunWithPath(const std::string& path, bool answer = true) {
+    fs::create_directories(Bin());
+    const ScopedEnv env("PATH", path);
+    CreateTarsitas([answer](std::string_view, std::string_view) { return answer; }, kExe);
+  }
+
+  testing::TempRegistry registry_;
+  RecordingSink sink_;
+};
+
+TEST_F(DesktopAssociationTest, YesWritesTheMimePackageDesktopEntryAndIcon) {
+  RunWithPath(Bin().string());
+  std::string entry = ReadFileBytes(kResDesktop / "vantora.desktop.in");
+  const auto placeholder = entry.find("@VANTORA_EXEC@");
+  ASSERT_NE(placeholder, std::string::npos);
+  entry.replace(placeholder, 14, kExe.string());
+  EXPECT_EQ(ReadFileBytes(Data() / "applications" / "vantora.desktop"), entry);
+  for (const char* line :
+       {"\nExec=/opt/vantora/bin/vantora %f\n", "\nMimeType=application/x-vantora-mra;\n",
+        "\nTerminal=false\n", "\nType=Application\n", "\nIcon=vantora\n"}) {
+    EXPECT_NE(entry.find(line), std::string::npos) << line;
+  }
+  const std::string mime = ReadFileBytes(Data() / "mime" / "packages" / "vantora.xml");
+  EXPECT_EQ(mime, ReadFileBytes(kResDesktop / "vantora.xml"));
+  EXPECT_NE(mime.find("<mime-type type=\"application/x-vantora-mra\">"), std::string::npos);
+  EXPECT_NE(mime.find("<glob pattern=\"*.mra\"/>"), std::string::npos);
+  EXPECT_EQ(ReadFileBytes(Data() / "icons" / "hicolor" / "scalable" / "apps" / "vantora.svg"),
+            ReadFileBytes(kResDesktop / "vantora.svg"));
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(Data() / "applications")) {
+    names.push_back(e.path().filename().string());
+  }
+  EXPECT_EQ(names, std::vector<std::string>{"vantora.desktop"});  // no temp file left
+}
+
+TEST_F(DesktopAssociationTest, NoWritesNothing) {
+  RunWithPath(Bin().string(), false);
+  EXPECT_FALSE(fs::exists(Data()));
+}
+
+TEST_F(DesktopAssociationTest, TheToolsAreRunDirectlyWithTheirArguments) {
+  fs::create_directories(Bin());
+  const fs::path log = registry_.Folder() / "tools.log";
+  for (const char* tool : {"update-mime-database", "update-desktop-database", "xdg-mime"}) {
+    const fs::path script = Bin() / tool;
+    WriteFileBytes(script, "#!/bin/sh\necho \"$(basename \"$0\") $*\" >> '" + log.string() + "'\n");
+    fs::permissions(script, fs::perms::owner_all);
+  }
+  RunWithPath(Bin().string() + ":/usr/bin:/bin");
+  EXPECT_EQ(ReadFileBytes(log), "update-mime-database " + (Data() / "mime").string() + "\n" +
+                                    "update-desktop-database " +
+                                    (Data() / "applications").string() + "\n" +
+                                    "xdg-mime default vantora.desktop application/x-vantora-mra\n");
+}
+
+TEST_F(DesktopAssociationTest, TheRealToolsRegisterTheType) {
+  const fs::path update_mime = FindTool("update-mime-database");
+  if (update_mime.empty()) GTEST_SKIP() << "shared-mime-info is not installed";
+  RunWithPath("/usr/bin:/bin");
+  const std::string globs = ReadFileBytes(Data() / "mime" / "globs2");
+  EXPECT_NE(globs.find("application/x-vantora-mra:*.mra"), std::string::npos) << globs;
+  if (!FindTool("update-desktop-database").empty()) {
+    const std::string cache = ReadFileBytes(Data() / "applications" / "mimeinfo.cache");
+    EXPECT_NE(cache.find("application/x-vantora-mra=vantora.desktop"), std::string::npos);
+  }
+  if (const fs::path validate = FindTool("desktop-file-validate"); !validate.empty()) {
+    EXPECT_EQ(
+        RunAndWait({validate.string(), (Data() / "applications" / "vantora.desktop").string()}), 0);
+  }
+  if (!FindTool("xdg-mime").empty()) {
+    const std::string apps = ReadFileBytes(registry_.Folder() / "config" / "mimeapps.list");
+    EXPECT_NE(apps.find("application/x-vantora-mra=vantora.desktop"), std::string::npos) << apps;
+  }
+}
+
+TEST(DesktopExecProgram, QuotesAndEscapesAsTheDesktopEntryFormatWants) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"/usr/bin/vantora", "/usr/bin/vantora"},
+      {"/opt/My Apps/vantora", "\"/opt/My Apps/vantora\""},
+      {"/opt/a$b/vantora", "\"/opt/a\\\\$b/vantora\""},
+      {"/opt/a\\b/vantora", "\"/opt/a\\\\\\\\b/vantora\""},
+      {"/opt/\"q\"/vantora", "\"/opt/\\\\\"q\\\\\"/vantora\""},
+      {"/opt/it's/vantora", "\"/opt/it's/vantora\""},
+      {"/opt/100%/vantora", "/opt/100%%/vantora"},
+      {"/opt/a b%/vantora", "\"/opt/a b%%/vantora\""},
+      {"/opt/tab\there", "\"/opt/tab\\there\""},
+  };
+  for (const auto& [path, exec] : cases) EXPECT_EQ(DesktopExecProgram(path), exec) << path;
+}
+
+TEST(DesktopExecProgram, AnEntryWithAQuotedPathIsValid) {
+  const fs::path validate = FindTool("desktop-file-validate");
+  if (validate.empty()) GTEST_SKIP() << "desktop-file-utils is not installed";
+  testing::TempRegistry registry;
+  const ScopedEnv path("PATH", (registry.Folder() / "nobin").string());
+  RecordingSink sink;
+  CreateTarsitas([](std::string_view, std::string_view) { return true; },
+                 "/opt/My Apps/$vantora's/vantora");
+  const fs::path entry = registry.Folder() / "data" / "applications" / "vantora.desktop";
+  EXPECT_EQ(RunAndWait({validate.string(), entry.string()}), 0);
+  EXPECT_NE(ReadFileBytes(entry).find("\nExec=\"/opt/My Apps/\\\\$vantora's/vantora\" %f\n"),
+            std::string::npos);
+}
+
+TEST(XdgDataHome, FollowsTheBaseDirectoryRules) {
+  const ScopedEnv home("HOME", "/home/user");
+  const std::pair<std::optional<std::string>, const char*> cases[] = {
+      {"/data", "/data"},
+      {"relative", "/home/user/.local/share"},
+      {"", "/home/user/.local/share"},
+      {std::nullopt, "/home/user/.local/share"},
+  };
+  for (const auto& [value, expected] : cases) {
+    const ScopedEnv data("XDG_DATA_HOME", value);
+    EXPECT_EQ(XdgDataHome(), fs::path(expected));
+  }
+}
+
+}  // namespace
+}  // namespace vantora

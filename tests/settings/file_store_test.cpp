@@ -1,0 +1,277 @@
+// The file store behind the settings on systems without a registry.
+#include "settings/file_registry_store.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <optional>
+#include <random>
+#include <string>
+
+#include "settings/regedit_format.h"
+#include "settings/registry_settings.h"
+#include "temp_registry.h"
+
+namespace vantora {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ReadFileBytes;
+using testing::RecordingSink;
+using testing::ScopedEnv;
+using testing::SzValue;
+using testing::WriteFileBytes;
+
+constexpr auto kLm = RegistryRoot::kLocalMachine;
+constexpr auto kCr = RegistryRoot::kClassesRoot;
+constexpr std::string_view kProgram = "\\SOFTWARE\\KELMAR\\VANTORA";
+
+class FileStoreTest : public ::testing::Test {
+ protected:
+  void TearDown() override { EXPECT_TRUE(sink_.messages.empty()); }
+
+  fs::path LmFile() const { return registry_.RootFile(kLm); }
+
+  testing::TempRegistry registry_;
+  RecordingSink sink_;
+};
+
+TEST_F(FileStoreTest, OneFilePerRootInRegeditsFormat) {
+  WriteSharedBool("MraFileAssociation", true);
+  registry_.PutString(kCr, "\\.mra", "", "mra_auto_file");
+  EXPECT_EQ(ReadFileBytes(LmFile()),
+            "REGEDIT4\n\n"
+            "[HKEY_LOCAL_MACHINE\\SOFTWARE]\n\n"
+            "[HKEY_LOCAL_MACHINE\\SOFTWARE\\ORVEX]\n"
+            "\"MraFileAssociation\"=\"True\"\n\n");
+  EXPECT_EQ(ReadFileBytes(registry_.RootFile(kCr)),
+            "REGEDIT4\n\n"
+            "[HKEY_CLASSES_ROOT\\.mra]\n"
+            "@=\"mra_auto_file\"\n\n");
+}
+
+TEST_F(FileStoreTest, AHandEditReadsBackAndSurvivesTheNextWrite) {
+  WriteFileBytes(LmFile(),
+                 "REGEDIT4\r\n\r\n"
+                 "; written by hand\r\n"
+                 "[HKEY_LOCAL_MACHINE\\Software\\ORVEX]\r\n"
+                 "\"MraFileAssociation\"=\"True\"\r\n"
+                 "\"Path\"=\"C:\\\\Vantora \\\"x\\\"\"\r\n\r\n"
+                 "[HKEY_LOCAL_MACHINE\\SOFTWARE\\KELMAR\\VANTORA]\r\n"
+                 "\"Count\"=\"12\"\r\n"
+                 "\"Raw\"=dword:00000001\r\n"
+                 "\"Exp\"=hex(2):25,41,25,\\\r\n"
+                 "  00\r\n");
+  const auto check = [] {
+    EXPECT_TRUE(ReadSharedBool("MraFileAssociation", false));
+    EXPECT_EQ(ReadSharedString("Path", ""), "C:\\Vantora \"x\"");
+    EXPECT_EQ(ReadProgramInt("Count", 0), 12);
+    EXPECT_EQ(ReadProgramString("Raw", "def"), "def");
+    EXPECT_EQ(ReadProgramString("Exp", "def"), "%A%");
+  };
+  check();
+  WriteProgramString("New", "n");
+  check();
+  EXPECT_EQ(ReadProgramString("New", ""), "n");
+  // The case of the first creation stays.
+  EXPECT_NE(ReadFileBytes(LmFile()).find("[HKEY_LOCAL_MACHINE\\Software\\ORVEX]\n"),
+            std::string::npos);
+}
+
+TEST_F(FileStoreTest, EveryCallReadsTheFileAgain) {
+  WriteSharedString("Name", "first");
+  EXPECT_EQ(ReadSharedString("Name", ""), "first");
+  WriteFileBytes(LmFile(),
+                 "REGEDIT4\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\ORVEX]\n\"Name\"=\"edited\"\n");
+  EXPECT_EQ(ReadSharedString("Name", ""), "edited");
+}
+
+TEST_F(FileStoreTest, AMissingFileIsAnEmptyRootUntilTheFirstWrite) {
+  EXPECT_FALSE(ReadSharedBool("MraFileAssociation", false));
+  EXPECT_FALSE(registry_.KeyExists(kLm, "\\SOFTWARE"));
+  EXPECT_FALSE(DeleteProgramKey());
+  EXPECT_FALSE(fs::exists(registry_.RegistryFolder()));
+  WriteSharedBool("MraFileAssociation", true);
+  EXPECT_TRUE(fs::is_regular_file(LmFile()));
+  EXPECT_TRUE(ReadSharedBool("MraFileAssociation", false));
+  EXPECT_FALSE(fs::exists(registry_.RootFile(kCr)));
+}
+
+TEST_F(FileStoreTest, AKeyWithoutValuesExists) {
+  ASSERT_TRUE(registry_.Store().OpenKey(kLm, "\\A\\B", true));
+  EXPECT_TRUE(registry_.KeyExists(kLm, "A\\B"));
+  EXPECT_EQ(ReadFileBytes(LmFile()),
+            "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\A]\n\n[HKEY_LOCAL_MACHINE\\A\\B]\n\n");
+}
+
+TEST_F(FileStoreTest, AFileThatDoesNotParseIsNeitherReadNorWritten) {
+  for (const char* text : {"REGEDIT4\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\ORVEX]\n\"Flag\"=\"True\n",
+                           "Windows Registry Editor Version 5.00\n",
+                           "REGEDIT4\n[HKEY_CURRENT_USER\\SOFTWARE\\ORVEX]\n"}) {
+    SCOPED_TRACE(text);
+    WriteFileBytes(LmFile(), text);
+    EXPECT_TRUE(ReadSharedBool("Flag", true));
+    WriteSharedBool("Flag", false);
+    WriteProgramString("Name", "x");
+    EXPECT_FALSE(DeleteProgramKey());
+    EXPECT_FALSE(registry_.Store().OpenKey(kLm, "\\New", true));
+    EXPECT_EQ(ReadFileBytes(LmFile()), text);
+    // The other root is a file of its own.
+    registry_.PutString(kCr, "\\.mra", "", "mra_auto_file");
+  }
+}
+
+TEST_F(FileStoreTest, AReadOnlyStoreGivesDefaultsAndTakesNoWrites) {
+  struct Case {
+    const char* label;
+    fs::path path;
+    fs::perms perms;
+  };
+  const Case cases[] = {
+      {"file without write bits", LmFile(), fs::perms::owner_read | fs::perms::group_read},
+      {"folder without write bits", registry_.RegistryFolder(),
+       fs::perms::owner_read | fs::perms::owner_exec},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    WriteSharedBool("MraFileAssociation", true);
+    WriteProgramString("Name", "stored");
+    const std::string before = ReadFileBytes(LmFile());
+    const auto listing = [&] {
+      std::vector<std::string> names;
+      for (const auto& e : fs::directory_iterator(registry_.RegistryFolder())) {
+        names.push_back(e.path().filename().string());
+      }
+      std::sort(names.begin(), names.end());
+      return names;
+    };
+    const auto files_before = listing();
+    fs::permissions(c.path, c.perms);
+    // Root may write anything; the store honours the bits itself, so this holds for both.
+    EXPECT_FALSE(ReadSharedBool("MraFileAssociation", false));
+    EXPECT_EQ(ReadProgramString("Name", "def"), "def");
+    WriteSharedBool("MraFileAssociation", false);
+    WriteProgramString("Name", "changed");
+    EXPECT_FALSE(DeleteProgramKey());
+    fs::permissions(c.path, fs::perms::owner_all);
+    EXPECT_EQ(ReadFileBytes(LmFile()), before);
+    EXPECT_EQ(listing(), files_before);
+    EXPECT_TRUE(ReadSharedBool("MraFileAssociation", false));
+  }
+}
+
+TEST_F(FileStoreTest, TheFolderComesFromTheEnvironment) {
+  const ScopedEnv home("HOME", "/home/user");
+  struct Case {
+    std::optional<std::string> registry_dir;
+    std::optional<std::string> config_home;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"/var/reg", "/cfg", "/var/reg"},
+      {"", "/cfg", "/cfg/vantora/registry"},
+      {std::nullopt, "/cfg", "/cfg/vantora/registry"},
+      {std::nullopt, "relative", "/home/user/.config/vantora/registry"},
+      {std::nullopt, std::nullopt, "/home/user/.config/vantora/registry"},
+  };
+  for (const auto& c : cases) {
+    const ScopedEnv dir("VANTORA_REGISTRY_DIR", c.registry_dir);
+    const ScopedEnv config("XDG_CONFIG_HOME", c.config_home);
+    EXPECT_EQ(FileRegistryStore::DefaultFolder(), fs::path(c.expected));
+  }
+  EXPECT_EQ(FileRegistryStore("/x").RootFile(kCr), fs::path("/x/HKEY_CLASSES_ROOT.reg"));
+}
+
+TEST_F(FileStoreTest, TwoProgramsWritingAtOnceLoseNothing) {
+  constexpr int kWrites = 60;
+  int go[2];
+  ASSERT_EQ(::pipe(go), 0);
+  std::vector<pid_t> writers;
+  for (const char* who : {"A", "B"}) {
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      ::close(go[1]);
+      char c;
+      while (::read(go[0], &c, 1) > 0) {
+      }
+      for (int i = 0; i < kWrites; ++i) {
+        WriteProgramString(who + std::to_string(i), std::to_string(i));
+      }
+      ::_exit(0);
+    }
+    writers.push_back(pid);
+  }
+  ::close(go[0]);
+  ::close(go[1]);  // both start now
+  for (const pid_t pid : writers) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  for (const char* who : {"A", "B"}) {
+    for (int i = 0; i < kWrites; ++i) {
+      EXPECT_EQ(ReadProgramString(who + std::to_string(i), "lost"), std::to_string(i));
+    }
+  }
+}
+
+TEST_F(FileStoreTest, AWriterKilledAtAnyMomentLeavesTheOldOrTheNewStore) {
+  // A large store, so that many kills land in the middle of a write.
+  RegistryTreeKey expected{"HKEY_LOCAL_MACHINE", {}, {}};
+  auto& bulk = expected.Make({"SOFTWARE", "KELMAR", "VANTORA"});
+  for (int i = 0; i < 400; ++i) {
+    bulk.SetValue("Bulk" + std::to_string(i),
+                  SzValue(std::string(150, static_cast<char>('a' + i % 26))));
+  }
+  WriteFileBytes(LmFile(), FormatRegedit4(expected));
+
+  std::mt19937 random(20240601);
+  std::int32_t counter = 0;
+  for (int round = 0; round < 30; ++round) {
+    int progress[2];
+    ASSERT_EQ(::pipe(progress), 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      ::close(progress[0]);
+      for (std::int32_t i = counter + 1;; ++i) {
+        WriteProgramInt("Counter", i);
+        const char done = 1;
+        if (::write(progress[1], &done, 1) != 1) ::_exit(1);
+      }
+    }
+    ::close(progress[1]);
+    // Let it finish a few writes, then kill it wherever it is in the next one.
+    int finished = 0;
+    char c;
+    const int before_kill = static_cast<int>(random() % 3);
+    while (finished < before_kill && ::read(progress[0], &c, 1) == 1) ++finished;
+    for (unsigned spin = random() % 64; spin > 0; --spin) ::sched_yield();
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    while (::read(progress[0], &c, 1) == 1) ++finished;
+    ::close(progress[0]);
+
+    const auto now = ReadProgramInt("Counter", 0);
+    // Every finished write is there; the one it was killed in is there or not at all.
+    EXPECT_TRUE(now == counter + finished || now == counter + finished + 1)
+        << "round " << round << ": " << now << " after " << counter << " + " << finished;
+    const auto stored = ParseRegedit4(ReadFileBytes(LmFile()), "HKEY_LOCAL_MACHINE");
+    ASSERT_TRUE(stored) << "round " << round;
+    if (now != 0) bulk.SetValue("Counter", SzValue(std::to_string(now)));
+    EXPECT_TRUE(*stored == expected) << "round " << round;
+    counter = now;
+  }
+  WriteProgramInt("Counter", -5);
+  EXPECT_EQ(ReadProgramInt("Counter", 0), -5);
+  EXPECT_FALSE(fs::exists(registry_.RegistryFolder() / "HKEY_LOCAL_MACHINE.reg.tmp"));
+}
+
+}  // namespace
+}  // namespace vantora
