@@ -1,10 +1,12 @@
 #include "journey/loader.h"
 
+#include <sys/stat.h>
+#include <sys/types.h>
+
 #include <cstdio>
 
 #ifndef _WIN32
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #endif
 

@@ -2,6 +2,14 @@
 
 #include "journey/cp1250.h"
 
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#endif
+
 namespace vantora {
 
 Text& Text::Cp1250(std::string_view bytes) {
@@ -47,13 +55,35 @@ std::string Text::Utf8() const {
   return out;
 }
 
-std::string NameBytes(const std::filesystem::path& name) {
 #ifdef _WIN32
-  const auto u8 = name.u8string();
-  return std::string(u8.begin(), u8.end());
-#else
-  return name.native();
-#endif
+// The system's converters, not the standard library's: those throw on a lone
+// surrogate, which Windows allows in a file name.
+std::string NameBytes(const std::filesystem::path& name) {
+  const std::wstring& wide = name.native();
+  if (wide.empty()) return {};
+  const int size = static_cast<int>(wide.size());
+  const int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<std::size_t>(n), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, out.data(), n, nullptr, nullptr);
+  return out;
 }
+
+std::filesystem::path NamePath(std::string_view name_bytes) {
+  if (name_bytes.empty()) return {};
+  const int size = static_cast<int>(name_bytes.size());
+  const int n = MultiByteToWideChar(CP_UTF8, 0, name_bytes.data(), size, nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(n), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, name_bytes.data(), size, wide.data(), n);
+  return std::filesystem::path(std::move(wide));
+}
+#else
+std::string NameBytes(const std::filesystem::path& name) {
+  return name.native();
+}
+
+std::filesystem::path NamePath(std::string_view name_bytes) {
+  return std::filesystem::path(name_bytes);
+}
+#endif
 
 }  // namespace vantora

@@ -46,5 +46,8 @@ class Text {
 // The bytes of a file name as the platform spells it: the native bytes on
 // POSIX, UTF-8 on Windows.
 std::string NameBytes(const std::filesystem::path& name);
+// The other way round. On Windows, bytes that are not UTF-8 and names that
+// are not UTF-16 come through as U+FFFD instead of failing.
+std::filesystem::path NamePath(std::string_view name_bytes);
 
 }  // namespace vantora

@@ -6,9 +6,52 @@
 
 #include "report/report.h"
 
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+// After windows.h, which it builds on.
+#include <fcntl.h>
+#include <io.h>
+#include <shellapi.h>
+
+#include "journey/text.h"
+
+namespace {
+
+// argv holds the arguments in the ANSI code page, which cannot spell every
+// file name: take them from the wide command line, as UTF-8.
+std::vector<std::string> Arguments(int, char**) {
+  std::vector<std::string> args;
+  int n = 0;
+  wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &n);
+  if (!wide) return args;
+  for (int i = 1; i < n; ++i) args.push_back(vantora::NameBytes(wide[i]));
+  LocalFree(wide);
+  return args;
+}
+
+}  // namespace
+#else
+namespace {
+
+std::vector<std::string> Arguments(int argc, char** argv) {
+  return {argv + 1, argv + argc};
+}
+
+}  // namespace
+#endif
+
 int main(int argc, char** argv) {
   using namespace vantora::report;
-  std::vector<std::string> args(argv + 1, argv + argc);
+#ifdef _WIN32
+  // The same bytes as on Linux: CSV lines end in CR LF, JSON lines in LF.
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
+#endif
+  const std::vector<std::string> args = Arguments(argc, argv);
   std::string error;
   const auto options = ParseArguments(args, error);
   if (!options) {

@@ -24,7 +24,9 @@ const char* const kUsage =
 
 namespace {
 
-std::string Utf8(std::string_view cp1250) { return Cp1250ToUtf8(cp1250); }
+std::string Utf8(std::string_view cp1250) {
+  return Cp1250ToUtf8(cp1250);
+}
 
 bool ParseInt(const std::string& s, long long lo, long long hi, long long& out) {
   const auto r = std::from_chars(s.data(), s.data() + s.size(), out);
@@ -70,13 +72,14 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
       const auto* v = value("a file name");
       if (!v) return std::nullopt;
       if (!o.chart) o.chart.emplace();
-      o.chart->out = *v;
+      o.chart->out = NamePath(*v);
     } else if (a == "--scroll" || a == "--cursor") {
       const auto* v = value("a number");
       if (!v) return std::nullopt;
       const bool scroll = a == "--scroll";
-      if (!ParseInt(*v, 0, scroll ? kScrollMaximum : 100000, n)) {
-        error = a + (scroll ? " takes 0 to 6516" : " takes a row from 0 to 100000") + ", not '" +
+      // A cursor request holds a row that the mouse rule accepts.
+      if (!ParseInt(*v, scroll ? 0 : 16, scroll ? kScrollMaximum : 384, n)) {
+        error = a + (scroll ? " takes 0 to 6516" : " takes a row from 16 to 384") + ", not '" +
                 *v + "'";
         return std::nullopt;
       }
@@ -106,7 +109,7 @@ FileReport Run(const std::string& file, const Options& options) {
   MemoryView view;
   Journey journey(view);
   journey.DumpFile.reset();
-  journey.StartUp(std::filesystem::path(file));
+  journey.StartUp(NamePath(file));
 
   FileReport r;
   r.file = file;

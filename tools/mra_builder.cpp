@@ -79,8 +79,12 @@ std::vector<std::uint8_t> MraBuilder::Ring(std::size_t ring_size, std::size_t of
   return ring;
 }
 
-bool MraBuilder::WriteFile(const std::string& path) const {
+bool MraBuilder::WriteFile(const std::filesystem::path& path) const {
+#ifdef _WIN32
+  std::FILE* f = _wfopen(path.c_str(), L"wb");
+#else
   std::FILE* f = std::fopen(path.c_str(), "wb");
+#endif
   if (!f) return false;
   const bool ok = std::fwrite(bytes_.data(), 1, bytes_.size(), f) == bytes_.size();
   return std::fclose(f) == 0 && ok;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -35,7 +36,7 @@ class MraBuilder {
   // bytes long; the stream must not be longer.
   std::vector<std::uint8_t> Ring(std::size_t ring_size, std::size_t offset) const;
   // Writes the bytes to a file; returns false on failure.
-  bool WriteFile(const std::string& path) const;
+  bool WriteFile(const std::filesystem::path& path) const;
 
  private:
   void Put32(std::uint32_t v);

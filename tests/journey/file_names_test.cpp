@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
 #include "journey/file_names.h"
+#include "journey/text.h"
 #include "journey_fixture.h"
 
 #ifndef _WIN32
@@ -78,6 +80,34 @@ TEST_F(FileExistsTest, OnlyReadableRegularFilesExist) {
   ASSERT_EQ(::mkfifo((dir_ / "p.mra").c_str(), 0600), 0);
   EXPECT_FALSE(FileExists(dir_ / "p.mra"));  // and returns at once
   EXPECT_FALSE(FileExists("/dev/zero"));
+#endif
+}
+
+// A real name of this platform, as the program gets it: absolute, on Windows
+// with a drive letter and backslashes.
+TEST_F(FileExistsTest, TheNamesOfThisPlatformSplitAndOpen) {
+  const auto file = WriteFile("Menet.MRA", {1});
+  const std::string name = NameBytes(file);
+  EXPECT_TRUE(FileExists(file));
+  EXPECT_STREQ(GetExt(name), ".mra");
+  EXPECT_STREQ(GetName(name), "Menet");
+  EXPECT_EQ(GetDriveDir(name) + std::string("Menet.MRA"), name);
+  EXPECT_EQ(GetPathNoExt(name) + std::string(".MRA"), name);
+#ifdef _WIN32
+  ASSERT_GT(name.size(), 3u);
+  EXPECT_EQ(GetDrive(name), name.substr(0, 2));
+  EXPECT_EQ(name[1], ':');
+  EXPECT_EQ(GetDir(name)[0], '\\');
+  // Slashes name the same file and split the same way.
+  std::string slashed = name;
+  std::replace(slashed.begin(), slashed.end(), '\\', '/');
+  EXPECT_TRUE(FileExists(NamePath(slashed)));
+  EXPECT_EQ(GetDrive(slashed), name.substr(0, 2));
+  EXPECT_STREQ(GetNameExt(slashed), "Menet.MRA");
+  EXPECT_FALSE(FileExists("NUL"));  // a device, not a file
+#else
+  EXPECT_STREQ(GetDrive(name), "");
+  EXPECT_EQ(GetDir(name)[0], '/');
 #endif
 }
 

@@ -51,7 +51,7 @@ class JourneyTest : public ::testing::Test {
     const auto path = dir_ / name;
     MraBuilder b;
     for (auto x : bytes) b.Raw({x});
-    EXPECT_TRUE(b.WriteFile(path.string()));
+    EXPECT_TRUE(b.WriteFile(path));
     return path;
   }
 

@@ -43,7 +43,7 @@ class LoadTest : public JourneyTest {
   // A loaded recording whose state the failing loads must keep.
   void LoadEarlier() {
     const auto earlier = dir_ / "earlier.mra";
-    ASSERT_TRUE(Recording().WriteFile(earlier.string()));
+    ASSERT_TRUE(Recording().WriteFile(earlier));
     StartWith(earlier);
     ASSERT_EQ(view.caption().Bytes(), NameBytes(earlier));
     ASSERT_EQ(view.items().size(), 2u);
@@ -145,6 +145,16 @@ TEST_F(LoadTest, ShortAndLongFiles) {
   EXPECT_EQ(journey.DataImage[4], 42);
 }
 
+TEST_F(LoadTest, BytesThatATextStreamWouldChangeAreReadAsTheyAre) {
+  // CR LF would read as LF and 0x1A as the end of the file in a Windows text stream.
+  const auto stream = MraBuilder().Mark().Time(1).Speeds({13, 10, 26, 13, 13, 10, 40});
+  StartWith(WriteFile("crlf.mra", stream.bytes()));
+  EXPECT_TRUE(view.messages().empty());
+  const auto expected = MraBuilder(stream).FillTo(kImageSize).bytes();
+  EXPECT_TRUE(std::equal(expected.begin(), expected.end(), journey.DataImage.begin()));
+  EXPECT_EQ(view.label(Label::Label8), Cp("Maximális sebesség:  40 km/h"));
+}
+
 TEST_F(LoadTest, FailuresKeepTheEarlierStateAndSetTheCaption) {
   const std::string name_error = Cp("Vantora Fájlmüvelet hiba");
   struct Case {
@@ -211,7 +221,7 @@ TEST_F(LoadTest, UpperCaseExtensionPassesAndNamesOfAnyLengthAreShownWhole) {
   ExpectOneMessage(Cp("A ") + NameBytes(missing) + Cp(" fájl nem létezik!"),
                    Cp("Vantora Fájlmüvelet hiba"));
   view.ClearMessages();
-  ASSERT_TRUE(MraBuilder().Mark().Speed(1).WriteFile(missing.string()));
+  ASSERT_TRUE(MraBuilder().Mark().Speed(1).WriteFile(missing));
   LoadNamed(missing);
   EXPECT_TRUE(view.messages().empty());
   EXPECT_EQ(view.caption().Bytes(), NameBytes(missing));
@@ -233,7 +243,7 @@ TEST_F(LoadTest, DialogIsUsedUnlessTheCommandLineNamesTheFile) {
   EXPECT_TRUE(view.messages().empty());
 
   const auto file = dir_ / "x.mra";
-  ASSERT_TRUE(Recording().WriteFile(file.string()));
+  ASSERT_TRUE(Recording().WriteFile(file));
   view.dialog_files.push_back(file);
   journey.Open1Click();
   EXPECT_EQ(view.caption().Bytes(), NameBytes(file));
@@ -247,29 +257,40 @@ TEST_F(LoadTest, DialogIsUsedUnlessTheCommandLineNamesTheFile) {
   EXPECT_EQ(view.dialog_calls, 2);
 }
 
-#ifndef _WIN32
 TEST_F(LoadTest, UnreadableFilesPipesAndDevicesGiveTheOpenMessage) {
-  std::filesystem::create_directory(dir_ / "dir.mra");
-  ASSERT_EQ(::mkfifo((dir_ / "pipe.mra").c_str(), 0600), 0);
-  const auto file = WriteFile("locked.mra", {0xFE, 0xFE, 0xFE, 0xFE});
-  ::chmod(file.c_str(), 0);
   // A directory, a pipe or a device is not a recording: never opened, never waited on.
-  for (const char* name : {"dir.mra", "pipe.mra"}) {
+  std::filesystem::create_directory(dir_ / "dir.mra");
+  std::vector<std::string> names = {"dir.mra"};
+#ifdef _WIN32
+  const std::filesystem::path device = "NUL";
+#else
+  const std::filesystem::path device = "/dev/zero";
+  ASSERT_EQ(::mkfifo((dir_ / "pipe.mra").c_str(), 0600), 0);
+  names.push_back("pipe.mra");
+#endif
+  for (const auto& name : names) {
     SCOPED_TRACE(name);
     LoadEarlier();
     LoadNamed(dir_ / name);
     ExpectOneMessage(Cp("A ") + NameBytes(dir_ / name) + Cp(" fájl nem létezik!"),
                      Cp("Vantora Fájlmüvelet hiba"));
   }
+#ifndef _WIN32
+  const auto file = WriteFile("locked.mra", {0xFE, 0xFE, 0xFE, 0xFE});
+  ::chmod(file.c_str(), 0);
   if (::geteuid() != 0) {  // root reads whatever the mode says
     LoadEarlier();
     LoadNamed(file);
     ExpectOneMessage(Cp("A ") + NameBytes(file) + Cp(" fájl nem létezik!"),
                      Cp("Vantora Fájlmüvelet hiba"));
   }
+#endif
   // A name that vanishes after the existence check cannot be read.
   Image staging;
-  EXPECT_EQ(ReadDataFile(dir_ / "pipe.mra", staging), ReadOutcome::OpenFailed);
+  for (const auto& name : names) {
+    EXPECT_EQ(ReadDataFile(dir_ / name, staging), ReadOutcome::OpenFailed) << name;
+  }
+  EXPECT_EQ(ReadDataFile(device, staging), ReadOutcome::OpenFailed);
   EXPECT_EQ(ReadDataFile(dir_ / "nothing.mra", staging), ReadOutcome::OpenFailed);
 }
 
@@ -277,7 +298,7 @@ TEST_F(LoadTest, DumpThatCannotBeWrittenKeepsTheNewImageButSkipsTheRefresh) {
   LoadEarlier();
   const auto items_before = view.items();
   const auto file = dir_ / "new.mra";
-  ASSERT_TRUE(MraBuilder().Mark().Time(5).Speeds({99}).Odometer(9).WriteFile(file.string()));
+  ASSERT_TRUE(MraBuilder().Mark().Time(5).Speeds({99}).Odometer(9).WriteFile(file));
   // "torold" as a directory cannot be opened for writing, even by root.
   std::filesystem::create_directory("torold");
   journey.RepaintNeeded = false;
@@ -288,12 +309,15 @@ TEST_F(LoadTest, DumpThatCannotBeWrittenKeepsTheNewImageButSkipsTheRefresh) {
   EXPECT_EQ(view.items(), items_before);
   EXPECT_FALSE(journey.RepaintNeeded);
 
-  // A full disk shows at the close.
+  // A device is not a dump file, not even one that takes every byte.
+#ifdef _WIN32
+  EXPECT_EQ(WriteDump("NUL", journey.DataImage), DumpOutcome::OpenFailed);
+#else
   if (std::filesystem::exists("/dev/full")) {
-    EXPECT_EQ(WriteDump("/dev/full", journey.DataImage), DumpOutcome::OpenFailed);  // not regular
+    EXPECT_EQ(WriteDump("/dev/full", journey.DataImage), DumpOutcome::OpenFailed);
   }
-}
 #endif
+}
 
 }  // namespace
 }  // namespace vantora

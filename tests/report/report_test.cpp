@@ -7,7 +7,13 @@
 #include <random>
 #include <sstream>
 
+#ifdef VANTORA_REPORT_HAS_CHART
+#include <QColor>
+#include <QImage>
+#endif
+
 #include "journey/cp1250.h"
+#include "journey/text.h"
 #include "report/report.h"
 #include "tools/mra_builder.h"
 
@@ -25,10 +31,12 @@ class ReportTest : public ::testing::Test {
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
 
+  // The name as the program takes it: the platform's bytes (UTF-8 on Windows).
+  std::string Name(const std::string& utf8_name) { return NameBytes(dir_ / NamePath(utf8_name)); }
   std::string Write(const std::string& name, const MraBuilder& b) {
-    const auto path = (dir_ / name).string();
+    const auto path = dir_ / NamePath(name);
     EXPECT_TRUE(b.WriteFile(path));
-    return path;
+    return NameBytes(path);
   }
   json RunJson(const std::string& file, std::vector<std::uint32_t> time_at = {}) {
     Options o;
@@ -38,16 +46,54 @@ class ReportTest : public ::testing::Test {
     EXPECT_EQ(line.find('\n'), line.size() - 1);  // one object per line
     return json::parse(line);
   }
-  // Runs the program; returns its exit status and standard output.
-  int Exec(const std::string& args, std::string& out) {
-    const std::string cmd = std::string(VANTORA_REPORT_EXE) + " " + args + " 2>/dev/null";
+  // Runs the program with these arguments, through the shell; returns its
+  // exit status and standard output, byte for byte.
+  int Exec(const std::vector<std::string>& args, std::string& out) {
+    std::string cmd = Quote(VANTORA_REPORT_EXE);
+    for (const auto& a : args) cmd += " " + Quote(a);
+#ifdef _WIN32
+    // cmd.exe /c drops the first and the last quote of the whole line.
+    // The wide form, so that names outside the ANSI code page get through.
+    cmd = "\"" + cmd + " 2>NUL\"";
+    std::FILE* p = _wpopen(NamePath(cmd).c_str(), L"rb");
+#else
+    cmd += " 2>/dev/null";
     std::FILE* p = popen(cmd.c_str(), "r");
+#endif
+    if (!p) return -1;
     char buf[4096];
     std::size_t n;
     out.clear();
     while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+#ifdef _WIN32
+    return _pclose(p);
+#else
     const int status = pclose(p);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+#endif
+  }
+  // One argument, as the shell and the program's runtime split it back.
+  static std::string Quote(const std::string& arg) {
+#ifdef _WIN32
+    // The runtime's rule: backslashes are literal unless a quote follows.
+    std::string q = "\"";
+    std::size_t backslashes = 0;
+    for (const char c : arg) {
+      if (c == '\\') {
+        ++backslashes;
+        continue;
+      }
+      q.append(c == '"' ? 2 * backslashes + 1 : backslashes, '\\');
+      backslashes = 0;
+      q += c;
+    }
+    q.append(2 * backslashes, '\\');
+    return q + "\"";
+#else
+    std::string q = "'";
+    for (const char c : arg) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+#endif
   }
 
   std::filesystem::path dir_;
@@ -101,12 +147,12 @@ TEST_F(ReportTest, JsonDescribesTheLoadFieldByField) {
 }
 
 TEST_F(ReportTest, FailedLoadsAndUnknownDataAreReportedAsTheWindowWouldShowThem) {
-  const json missing = RunJson((dir_ / "nincs.mra").string());
+  const json missing = RunJson(Name("nincs.mra"));
   EXPECT_EQ(missing["loaded"], false);
   EXPECT_EQ(missing["caption"], "[nincs fájl megnyitva !]");
   ASSERT_EQ(missing["messages"].size(), 1u);
   EXPECT_EQ(missing["messages"][0]["caption"], "Vantora Fájlmüvelet hiba");
-  EXPECT_EQ(missing["messages"][0]["text"], "A " + (dir_ / "nincs.mra").string() + " fájl nem létezik!");
+  EXPECT_EQ(missing["messages"][0]["text"], "A " + Name("nincs.mra") + " fájl nem létezik!");
   EXPECT_EQ(missing["trips"][0]["item"], "[Ismeretlen hely] -> [Ismeretlen hely]");
   EXPECT_EQ(missing["trips"][0]["ScrollBar1"], 6516);
 
@@ -119,15 +165,23 @@ TEST_F(ReportTest, FailedLoadsAndUnknownDataAreReportedAsTheWindowWouldShowThem)
   EXPECT_EQ(u["global"]["Label8"], "Maximális sebesség:  0 km/h");
 
   // A name with bytes that are not UTF-8 still gives valid JSON.
-  const json bad = RunJson((dir_ / "\xFF\xFE.mra").string());
+  const json bad = RunJson(NameBytes(dir_) + "/\xFF\xFE.mra");
   EXPECT_EQ(bad["loaded"], false);
 }
 
 TEST_F(ReportTest, CsvAndExitStatus) {
-  const auto good = Write("a,b.mra", MraBuilder().Mark().Place("Sz\"x").Time(5).Speeds({0, 0})
-                                         .Odometer(100).Place("Eger").Time(9).Speed(3).Odometer(1335));
+  const auto good = Write("a,b Győr.mra", MraBuilder()
+                                              .Mark()
+                                              .Place("Sz\"x")
+                                              .Time(5)
+                                              .Speeds({0, 0})
+                                              .Odometer(100)
+                                              .Place("Eger")
+                                              .Time(9)
+                                              .Speed(3)
+                                              .Odometer(1335));
   std::string out;
-  EXPECT_EQ(Exec("--csv '" + good + "'", out), 0);
+  EXPECT_EQ(Exec({"--csv", good}, out), 0);
   std::istringstream lines(out);
   std::string header, first, second;
   std::getline(lines, header);
@@ -137,13 +191,20 @@ TEST_F(ReportTest, CsvAndExitStatus) {
             "file,trip,from,to,start,start_time,sample_count,duration,start_odometer,"
             "end_odometer,length_km,avg_speed,max_speed\r");
   EXPECT_EQ(first, "\"" + good + "\",1,\"Sz\"\"x\",Eger,2000:01:01 0:00:05,5,2,02 mp,0,100,,0,\r");
-  EXPECT_EQ(second, "\"" + good + "\",2,Eger,[Ismeretlen hely],2000:01:01 0:00:09,9,1,01 mp,100,1335,1.235,3,3\r");
+  EXPECT_EQ(second,
+            "\"" + good +
+                "\",2,Eger,[Ismeretlen hely],2000:01:01 0:00:09,9,1,01 mp,100,1335,1.235,3,3\r");
 
-  EXPECT_EQ(Exec("'" + good + "' '" + (dir_ / "x.mra").string() + "'", out), 1);
+  EXPECT_EQ(Exec({good, Name("x.mra")}, out), 1);
   EXPECT_NE(out.find("Eger"), std::string::npos);  // the good file's report is still there
-  for (const char* usage : {"", "--json --csv x.mra", "--time-at 65536 x.mra", "--time-at", "--bogus x.mra",
-                            "--scroll 3 x.mra"}) {
-    EXPECT_EQ(Exec(usage, out), 2) << usage;
+  const std::vector<std::vector<std::string>> usage_errors = {{},
+                                                              {"--json", "--csv", "x.mra"},
+                                                              {"--time-at", "65536", "x.mra"},
+                                                              {"--time-at"},
+                                                              {"--bogus", "x.mra"},
+                                                              {"--scroll", "3", "x.mra"}};
+  for (const auto& usage : usage_errors) {
+    EXPECT_EQ(Exec(usage, out), 2) << ::testing::PrintToString(usage);
   }
 }
 
@@ -151,11 +212,40 @@ TEST_F(ReportTest, BundledExamplesLoad) {
   for (const char* name : {"sample.mra", "one-day.mra", "unknown-byte.mra"}) {
     const auto path = std::filesystem::path(VANTORA_EXAMPLES_DIR) / name;
     if (!std::filesystem::exists(path)) GTEST_SKIP() << "examples not generated";
-    const json j = RunJson(path.string());
+    const json j = RunJson(NameBytes(path));
     EXPECT_EQ(j["loaded"], true) << name;
     EXPECT_GT(j["trips"].size(), 1u) << name;
   }
 }
+
+#ifdef VANTORA_REPORT_HAS_CHART
+TEST_F(ReportTest, ChartIsTheFirstRedrawAfterTheLoad) {
+  const auto file = Write("c.mra", MraBuilder().Mark().Speed(50).Time(1).Speeds({57, 57}).Odometer(9));
+  const auto png = (dir_ / "chart.png").string();
+  Options o;
+  o.format = Options::Format::Json;
+  o.chart = ChartRequest{png, 0, 16};
+  const json j = json::parse(Json(vantora::report::Run(file, o)));
+  EXPECT_EQ(j["chart"]["file"], png);
+  EXPECT_EQ(j["chart"]["scroll"], 0);
+  EXPECT_EQ(j["chart"]["cursor"], 16);
+  EXPECT_EQ(j["chart"]["readout"], "2000:01:01 0:00:01  ->  57 km/h");
+  QImage image;
+  ASSERT_TRUE(image.load(QString::fromStdString(png)));
+  EXPECT_EQ(image.size(), QSize(600, 400));
+  // The end marker's black line on the first row, the blue cursor on the second.
+  EXPECT_EQ(image.pixelColor(295, 15), QColor(0, 0, 0));
+  EXPECT_EQ(image.pixelColor(589, 16), QColor(0, 0, 255));
+  EXPECT_EQ(image.pixelColor(590, 16), QColor(255, 255, 255));
+
+  // Without --scroll the chart stands where the first trip put the scroll bar.
+  o.chart = ChartRequest{png, std::nullopt, std::nullopt};
+  const json k = json::parse(Json(vantora::report::Run(file, o)));
+  EXPECT_EQ(k["chart"]["scroll"], 0);
+  EXPECT_EQ(k["chart"]["cursor"], nullptr);
+  EXPECT_EQ(k["chart"]["readout"], "Ismeretlen időpont  ->  0 km/h");
+}
+#endif
 
 }  // namespace
 }  // namespace vantora::report

@@ -1,0 +1,68 @@
+#include <QGuiApplication>
+#include <QImage>
+#include <cstdio>
+#include <memory>
+
+#include "app/chart/background.h"
+#include "app/chart/chart_state.h"
+#include "app/chart/repaint_graph.h"
+#include "app/chart/start_background.h"
+#include "journey/cp1250.h"
+#include "journey/text.h"
+#include "report/chart_render.h"
+
+namespace vantora::report {
+
+namespace {
+
+// The caption KurzorLabel has until the chart first writes a readout.
+constexpr auto kInitialReadout = W("Ismeretlen időpont  ->  0 km/h");
+
+QGuiApplication& GuiApplication() {
+  static std::unique_ptr<QGuiApplication> app = [] {
+    // The report draws off-screen, with or without a display.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "vantora-report";
+    static char* argv[] = {name, nullptr};
+    return std::make_unique<QGuiApplication>(argc, argv);
+  }();
+  return *app;
+}
+
+}  // namespace
+
+std::optional<ChartReport> RenderChart(Journey& journey, MemoryView& view,
+                                       const ChartRequest& request) {
+  GuiApplication();
+  InitChartResources();
+  ChartState state;
+  state.Background = BackgroundPathsIn(ApplicationDir());
+  if (LoadStartBackground(state) == StartBackground::FileUnreadable) {
+    std::fprintf(stderr, "vantora-report: %s is not a readable bitmap\n",
+                 state.Background.file.string().c_str());
+    return std::nullopt;
+  }
+  view.SetLabel(Label::KurzorLabel, kInitialReadout);
+  if (request.scroll) view.SetScrollPosition(*request.scroll);
+  if (request.cursor) {
+    state.CursorRow = *request.cursor;
+    journey.RepaintNeeded = true;
+  }
+
+  QImage picture;
+  RepaintGraph(journey, state, [&](const QImage& shown) { picture = shown; });
+
+  ChartReport r;
+  r.file = NameBytes(request.out);
+  r.scroll = view.ScrollPosition();
+  r.cursor = request.cursor;
+  r.readout = Cp1250ToUtf8(view.label(Label::KurzorLabel));
+  if (!picture.save(QString::fromStdString(r.file), "PNG")) {
+    std::fprintf(stderr, "vantora-report: cannot write %s\n", r.file.c_str());
+    return std::nullopt;
+  }
+  return r;
+}
+
+}  // namespace vantora::report
