@@ -1,0 +1,22 @@
+#include "app/application.h"
+
+#include <exception>
+
+#include "app/error_display.h"
+
+namespace vantora {
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
+  setApplicationName(QStringLiteral("Vantora"));
+}
+
+bool Application::notify(QObject* receiver, QEvent* event) {
+  try {
+    return QApplication::notify(receiver, event);
+  } catch (const std::exception& error) {
+    ShowError(error);
+  }
+  return false;
+}
+
+}  // namespace vantora

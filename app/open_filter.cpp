@@ -1,0 +1,20 @@
+#include "app/open_filter.h"
+
+#include "app/window_text.h"
+
+namespace vantora {
+
+QStringList NameFiltersFromPipeList(std::string_view filter_cp1250) {
+  const QStringList parts = Cp1250ToQString(filter_cp1250).split(QLatin1Char('|'));
+  QStringList filters;
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+    QStringList patterns = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    for (auto& p : patterns) p = p.trimmed();
+    patterns.removeAll(QString());
+    if (patterns.isEmpty()) continue;
+    filters << QStringLiteral("%1 (%2)").arg(parts[i], patterns.join(QLatin1Char(' ')));
+  }
+  return filters;
+}
+
+}  // namespace vantora

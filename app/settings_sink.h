@@ -1,0 +1,26 @@
+// The settings module's message boxes, shown over the main window.
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include "settings/message_sink.h"
+
+namespace vantora {
+
+// Registers itself as the settings module's sink for as long as it lives.
+class SettingsSink : public MessageSink {
+ public:
+  explicit SettingsSink(QWidget* owner);
+  ~SettingsSink() override;
+  SettingsSink(const SettingsSink&) = delete;
+  SettingsSink& operator=(const SettingsSink&) = delete;
+
+  int Show(std::string_view text, std::string_view caption, unsigned type) override;
+  void ShowPlain(std::string_view text) override;
+
+ private:
+  QPointer<QWidget> owner_;
+};
+
+}  // namespace vantora
