@@ -93,7 +93,7 @@ class WindowCommandsTest : public QObject {
     QVERIFY(driver.idle());
     QCOMPARE(driver.dialogs().size(), 1u);
     const auto& dialog = driver.dialogs()[0];
-    QCOMPARE(dialog.filters, (QStringList{QStringLiteral("Minden fájl (*.*)"),
+    QCOMPARE(dialog.filters, (QStringList{QStringLiteral("Minden fájl (*)"),
                                           QStringLiteral("Menet Regisztrálló Adat fájl (*.mra)")}));
     QCOMPARE(dialog.selected_filter, QStringLiteral("Menet Regisztrálló Adat fájl (*.mra)"));
     QVERIFY(dialog.modal);

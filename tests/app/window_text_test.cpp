@@ -42,7 +42,7 @@ class WindowTextTest : public QObject {
     QTest::addColumn<QStringList>("expected");
     QTest::newRow("the program's own")
         << QByteArray(texts::kOpenFilter.c_str())
-        << QStringList{QStringLiteral("Minden fájl (*.*)"),
+        << QStringList{QStringLiteral("Minden fájl (*)"),
                        QStringLiteral("Menet Regisztrálló Adat fájl (*.mra)")};
     QTest::newRow("several patterns")
         << Cp1250("Képek|*.bmp;*.png") << QStringList{QStringLiteral("Képek (*.bmp *.png)")};
