@@ -138,32 +138,18 @@ const char* Journey::TimeTextAt(std::uint32_t a) {
       ++q;
       continue;
     }
-    switch (b) {
-      case rcFill:
-        q += 1;
-        break;
-      case rcTime:
-      case rcOdometer:
-        q += 5;
-        break;
-      case rcEvent:
-        q += 2;
-        break;
-      case rcPlace:
-        q = PlaceRecordEnd(DataImage, q);
-        break;
-      case rcEnd:
-        return kUnknown.c_str();
-      default:
-        // The box runs its own message loop: a redraw reaching this position
-        // again meanwhile gets the answer without a second box.
-        if (!unknown_box_open_) {
-          unknown_box_open_ = true;
-          ShowUnknownData(q, b);
-          unknown_box_open_ = false;
-        }
-        return kUnknown.c_str();
+    if (b == rcEnd) return kUnknown.c_str();
+    if (IsUnknown(b)) {
+      // The box runs its own message loop: a redraw reaching this position
+      // again meanwhile gets the answer without a second box.
+      if (!unknown_box_open_) {
+        unknown_box_open_ = true;
+        ShowUnknownData(q, b);
+        unknown_box_open_ = false;
+      }
+      return kUnknown.c_str();
     }
+    q = SkipRecord(DataImage, q);
   }
   return kUnknown.c_str();
 }

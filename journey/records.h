@@ -48,4 +48,21 @@ constexpr std::uint32_t PlaceRecordEnd(const Image& image, std::uint32_t code_po
   return kImageSize + 1;
 }
 
+// Position after the record whose code byte is at `code_pos`: 5 bytes for a
+// time stamp or odometer reading, 2 for an event, a place name up to its 0x00,
+// 1 for anything else. May lie beyond the image for a cut-off record.
+constexpr std::uint32_t SkipRecord(const Image& image, std::uint32_t code_pos) {
+  switch (image[code_pos]) {
+    case rcTime:
+    case rcOdometer:
+      return code_pos + 5;
+    case rcEvent:
+      return code_pos + 2;
+    case rcPlace:
+      return PlaceRecordEnd(image, code_pos);
+    default:
+      return code_pos + 1;
+  }
+}
+
 }  // namespace vantora

@@ -44,17 +44,11 @@ void Journey::SetGlobalLabel() {
       sum += b;
       ++count;
       ++p;
-    } else if (b == rcFill || b == rcEnd) {
-      ++p;
-    } else if (b == rcTime || b == rcOdometer) {
-      p += 5;
-    } else if (b == rcEvent) {
-      p += 2;
-    } else if (b == rcPlace) {
-      p = PlaceRecordEnd(DataImage, p);
-    } else {
+    } else if (IsUnknown(b)) {
       ShowUnknownData(p, b);
       return;
+    } else {
+      p = SkipRecord(DataImage, p);
     }
   }
   view_.SetLabel(Label::Label8, FormatInt(texts::kGlobalMax, max));

@@ -77,14 +77,10 @@ bool Journey::GetUt(int n) {
       continue;
     }
     switch (b) {
-      case rcTime:
-        ScanPos += 5;
-        break;
+      case rcTime:  // a re-synchronisation: the trip goes on
       case rcEvent:
-        ScanPos += 2;
-        break;
       case rcPlace:
-        ScanPos = PlaceRecordEnd(DataImage, ScanPos);
+        ScanPos = SkipRecord(DataImage, ScanPos);
         break;
       case rcOdometer:
         // An odometer reading cut off by the end of the image closes nothing.
