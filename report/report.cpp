@@ -79,8 +79,8 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
       const bool scroll = a == "--scroll";
       // A cursor request holds a row that the mouse rule accepts.
       if (!ParseInt(*v, scroll ? 0 : 16, scroll ? kScrollMaximum : 384, n)) {
-        error = a + (scroll ? " takes 0 to 6516" : " takes a row from 16 to 384") + ", not '" +
-                *v + "'";
+        error = a + (scroll ? " takes 0 to 6516" : " takes a row from 16 to 384") + ", not '" + *v +
+                "'";
         return std::nullopt;
       }
       if (!o.chart) o.chart.emplace();

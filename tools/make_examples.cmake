@@ -1,7 +1,8 @@
 # Runs every "mkmra ..." line of the examples README, writing into OUT_DIR.
 # With COMPARE_DIR set, each result must equal the file of that name there,
 # and every .mra file there must have its line.
-#   cmake -DMKMRA=path -DREADME=path -DOUT_DIR=dir [-DCOMPARE_DIR=dir] -P make_examples.cmake
+# EMULATOR, when set, runs the program (a cross build's under Wine).
+#   cmake -DMKMRA=path -DREADME=path -DOUT_DIR=dir [-DCOMPARE_DIR=dir] [-DEMULATOR=wine] -P make_examples.cmake
 cmake_minimum_required(VERSION 3.25)
 foreach(var MKMRA README OUT_DIR)
   if(NOT DEFINED ${var})
@@ -23,8 +24,9 @@ foreach(line IN LISTS lines)
   get_filename_component(name "${path}" NAME)
   list(REMOVE_AT args ${path_at})
   list(INSERT args ${path_at} "${OUT_DIR}/${name}")
-  execute_process(COMMAND "${MKMRA}" ${args}
+  execute_process(COMMAND ${EMULATOR} "${MKMRA}" ${args}
                   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  string(REPLACE "\r" "" out "${out}")
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "${line}\nexit ${rc}: ${err}")
   endif()

@@ -220,7 +220,8 @@ TEST_F(ReportTest, BundledExamplesLoad) {
 
 #ifdef VANTORA_REPORT_HAS_CHART
 TEST_F(ReportTest, ChartIsTheFirstRedrawAfterTheLoad) {
-  const auto file = Write("c.mra", MraBuilder().Mark().Speed(50).Time(1).Speeds({57, 57}).Odometer(9));
+  const auto file =
+      Write("c.mra", MraBuilder().Mark().Speed(50).Time(1).Speeds({57, 57}).Odometer(9));
   const auto png = (dir_ / "chart.png").string();
   Options o;
   o.format = Options::Format::Json;
