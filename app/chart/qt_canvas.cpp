@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QHash>
 #include <cstdlib>
 
 #include "app/chart/qt_text.h"
@@ -75,9 +76,30 @@ void QtCanvas::LineTo(int x, int y) {
   }
 }
 
+// Laying a text out is most of what a redraw costs, and every redraw shows
+// the texts of the one before it again: the layouts are kept, per font.
+const QtCanvas::LaidOutText& QtCanvas::LayOut(std::string_view cp1250) {
+  static QHash<QString, LaidOutText> layouts;
+  constexpr qsizetype kMaxLayouts = 4096;
+  const QFont font = painter_.isActive() ? painter_.font() : font_;
+  const QString text = Cp1250ToQString(cp1250);
+  const QString key = font.key() + QChar(0) + text;
+  if (const auto found = layouts.constFind(key); found != layouts.constEnd()) return *found;
+  if (layouts.size() >= kMaxLayouts) layouts.clear();
+  LaidOutText laid_out;
+  laid_out.text.setTextFormat(Qt::PlainText);
+  laid_out.text.setText(text);
+  laid_out.text.prepare(QTransform(), font);
+  laid_out.width = Metrics().horizontalAdvance(text);
+  return *layouts.insert(key, laid_out);
+}
+
 void QtCanvas::TextOutAt(int x, int y, std::string_view cp1250) {
   if (!painter_.isActive()) return;
-  painter_.drawText(x, y + Metrics().ascent(), Cp1250ToQString(cp1250));
+  const LaidOutText& laid_out = LayOut(cp1250);
+  // The whole cell is white behind the characters.
+  painter_.fillRect(x, y, laid_out.width, Metrics().height(), Qt::white);
+  painter_.drawStaticText(x, y, laid_out.text);
 }
 
 // Measured for the device that is drawn on, so that measure and drawing agree.
@@ -86,7 +108,7 @@ QFontMetrics QtCanvas::Metrics() const {
 }
 
 int QtCanvas::TextWidth(std::string_view cp1250) {
-  return Metrics().horizontalAdvance(Cp1250ToQString(cp1250));
+  return LayOut(cp1250).width;
 }
 
 int QtCanvas::TextHeight(std::string_view) {

@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
+#include <QStaticText>
 
 #include "app/chart/canvas.h"
 
@@ -28,8 +29,13 @@ class QtCanvas : public Canvas {
   int TextHeight(std::string_view cp1250) override;
 
  private:
+  struct LaidOutText {
+    QStaticText text;
+    int width = 0;
+  };
   void Fill(int x, int y, int width, int height);
   QFontMetrics Metrics() const;
+  const LaidOutText& LayOut(std::string_view cp1250);
 
   QPainter painter_;
   QFont font_;
