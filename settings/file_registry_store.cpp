@@ -27,6 +27,10 @@ namespace fs = std::filesystem;
 // Far beyond any settings file; a bigger one is not ours and is left alone.
 constexpr std::size_t kMaxStoreSize = std::size_t{16} << 20;
 
+// How long a write waits for another writer's lock: 500 polls 10 ms apart.
+constexpr int kLockTries = 500;
+constexpr useconds_t kLockPollMicroseconds = 10000;
+
 struct RootFiles {
   std::string root_name;
   fs::path folder;
@@ -102,6 +106,12 @@ Loaded Load(const RootFiles& f) {
     loaded.text.append(buf, static_cast<std::size_t>(n));
     if (loaded.text.size() > kMaxStoreSize) return loaded;
   }
+  // An empty file (left by a tool or a full disk) holds nothing to keep: it
+  // reads as a missing one, and the first write fills it.
+  if (loaded.text.empty()) {
+    loaded.state = LoadState::kMissing;
+    return loaded;
+  }
   auto tree = ParseRegedit4(loaded.text, f.root_name);
   if (!tree) return loaded;
   loaded.tree = std::move(*tree);
@@ -128,8 +138,11 @@ bool Mutate(const RootFiles& f, Change&& change) {
   if (ec || !HasFullAccess(f)) return false;
   Fd lock(::open(f.lock.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666));
   if (lock.get() < 0) return false;
-  while (::flock(lock.get(), LOCK_EX) != 0) {
-    if (errno != EINTR) return false;
+  // A writer holds the lock for one change only. One that keeps it (stopped or stuck) must
+  // not stop the window: after a few seconds the write is given up and does nothing.
+  for (int tries = 0; ::flock(lock.get(), LOCK_EX | LOCK_NB) != 0; ++tries) {
+    if ((errno != EWOULDBLOCK && errno != EINTR) || tries >= kLockTries) return false;
+    ::usleep(kLockPollMicroseconds);
   }
   Loaded loaded = Load(f);
   if (loaded.state == LoadState::kUnreadable) return false;

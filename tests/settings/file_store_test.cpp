@@ -101,6 +101,13 @@ TEST_F(FileStoreTest, AMissingFileIsAnEmptyRootUntilTheFirstWrite) {
   EXPECT_FALSE(fs::exists(registry_.RootFile(kCr)));
 }
 
+TEST_F(FileStoreTest, AnEmptyFileIsAnEmptyRoot) {
+  WriteFileBytes(LmFile(), "");
+  EXPECT_TRUE(ReadSharedBool("MraFileAssociation", true));
+  WriteSharedBool("MraFileAssociation", false);
+  EXPECT_FALSE(ReadSharedBool("MraFileAssociation", true));
+}
+
 TEST_F(FileStoreTest, AKeyWithoutValuesExists) {
   ASSERT_TRUE(registry_.Store().OpenKey(kLm, "\\A\\B", true));
   EXPECT_TRUE(registry_.KeyExists(kLm, "A\\B"));

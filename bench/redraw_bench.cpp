@@ -1,0 +1,87 @@
+// One redraw of a screen full of rows with markers on many of them, against
+// the part no redraw can skip: reloading the background and handing the
+// picture to Graph.
+#include <QApplication>
+#include <QLabel>
+#include <QPixmap>
+#include <cstdlib>
+#include <memory>
+
+#include "app/chart/background.h"
+#include "app/chart/chart_state.h"
+#include "app/chart/repaint_graph.h"
+#include "bench/bench_support.h"
+#include "journey/journey.h"
+#include "journey/memory_view.h"
+#include "tools/mra_builder.h"
+
+namespace vantora::bench {
+namespace {
+
+QApplication& App() {
+  static int argc = 1;
+  static char name[] = "vantora_bench";
+  static char* argv[] = {name, nullptr};
+  if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  static QApplication app(argc, argv);
+  return app;
+}
+
+// Every third row carries a time stamp, an odometer reading and a place name;
+// every fifth an event. More rows than the chart shows.
+MraBuilder BusyScreen() {
+  MraBuilder b;
+  b.Mark();
+  for (int row = 0; row < 400; ++row) {
+    if (row % 3 == 0) {
+      b.Time(MakePackedTime(2004, 3, 1, 8, 0, row)).Odometer(1000u * row).Place("Székesfehérvár");
+    }
+    if (row % 5 == 0) b.Event(row % 2);
+    b.Speed(row % 150);
+  }
+  return b.FillTo(65536);
+}
+
+void BM_Redraw(benchmark::State& state) {
+  App();
+  InitChartResources();
+  MemoryView view;
+  Journey journey(view);
+  journey.StartUp(std::nullopt);
+  const MraBuilder screen = BusyScreen();
+  const auto& bytes = screen.bytes();
+  std::copy(bytes.begin(), bytes.end(), journey.DataImage.begin());
+  view.SetScrollPosition(0);
+
+  ChartState chart;
+  chart.Background.file = VANTORA_BENCH_BACKGROUND;
+  chart.BackgroundSource = kBackgroundFile;
+  QLabel Graph;
+  const auto show = [&Graph](const QImage& picture) {
+    Graph.setPixmap(QPixmap::fromImage(picture));
+  };
+
+  QImage reloaded;
+  const auto floor = [&] {
+    LoadBackground(chart.BackgroundSource, chart.Background, reloaded);
+    show(reloaded);
+  };
+  const auto redraw = [&] {
+    journey.RepaintNeeded = true;
+    RepaintGraph(journey, chart, show);
+  };
+  redraw();
+  if (chart.ChartBitmap.isNull() || journey.RepaintNeeded) {
+    state.SkipWithError("the background does not load");
+    return;
+  }
+  TimeAgainstFloor(state, floor, redraw);
+}
+BENCHMARK(BM_Redraw)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(9)
+    ->DisplayAggregatesOnly(true);
+
+}  // namespace
+}  // namespace vantora::bench

@@ -1,0 +1,15 @@
+// The program's own start-up, as its entry point runs it, ended at the first
+// painted main window.
+#include "app/application.h"
+#include "app/start_options.h"
+#include "app/tform1.h"
+#include "bench/first_paint.h"
+
+int main(int argc, char** argv) {
+  vantora::Application app(argc, argv);
+  const vantora::StartOptions options = vantora::StartOptionsFromCommandLine(argc, argv);
+  vantora::TForm1 form(options);
+  vantora::bench::QuitAfterFirstPaint(form);
+  form.show();
+  return app.exec();
+}

@@ -1,0 +1,263 @@
+// The settings store in a hostile state, as the program meets it at start-up
+// (the association offer reads and stores its flag): no message, no crash, no
+// hang, and a store it cannot use is left exactly as it was.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "fault_fixture.h"
+#include "settings/association.h"
+#include "settings/file_registry_store.h"
+#include "settings/registry_settings.h"
+#include "settings/registry_store.h"
+
+namespace vantora::faults {
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kFlag = "MraFileAssociation";
+const char* const kStoreName = "HKEY_LOCAL_MACHINE.reg";
+
+std::string ReadBytes(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const fs::path& p, const std::string& text) {
+  std::ofstream(p, std::ios::binary | std::ios::trunc) << text;
+}
+
+const std::string kOtherSettings =
+    "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\KELMAR\\VANTORA]\n\"Kept\"=\"yes\"\n\n";
+
+// Another program that holds the store's write lock until it is told to
+// let go (a byte on its pipe) or is killed; before it lets go it writes a
+// value of its own, as a writer in the middle of its change would.
+class LockHolder {
+ public:
+  explicit LockHolder(const fs::path& folder) {
+    int ready[2], go[2];
+    if (pipe(ready) != 0 || pipe(go) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(ready[0]);
+      close(go[1]);
+      const int fd =
+          ::open((folder / (std::string(kStoreName) + ".lock")).c_str(), O_RDWR | O_CREAT, 0666);
+      if (fd < 0 || ::flock(fd, LOCK_EX) != 0) _exit(2);
+      char c = 1;
+      if (write(ready[1], &c, 1) != 1) _exit(2);
+      if (read(go[0], &c, 1) == 1) {
+        WriteBytes(folder / "other.tmp",
+                   "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\ORVEX]\n\"Other\"=\"1\"\n\n");
+        fs::rename(folder / "other.tmp", folder / kStoreName);
+      }
+      _exit(0);
+    }
+    close(ready[1]);
+    close(go[0]);
+    go_ = go[1];
+    char c = 0;
+    locked_ = read(ready[0], &c, 1) == 1;
+    close(ready[0]);
+  }
+  ~LockHolder() {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    if (letter_ > 0) waitpid(letter_, nullptr, 0);
+    if (go_ >= 0) close(go_);
+  }
+  bool locked() const { return locked_; }
+  // Lets go after `ms` milliseconds, from a process of its own.
+  void LetGoAfter(int ms) {
+    letter_ = fork();
+    if (letter_ == 0) {
+      usleep(static_cast<useconds_t>(ms) * 1000);
+      char c = 1;
+      _exit(write(go_, &c, 1) == 1 ? 0 : 1);
+    }
+  }
+
+ private:
+  pid_t pid_ = -1;
+  pid_t letter_ = -1;
+  int go_ = -1;
+  bool locked_ = false;
+};
+
+struct StoreCase {
+  const char* name;
+  // Puts the store's folder into its state; nothing when it stays missing.
+  std::function<void(const fs::path& folder)> prepare;
+  bool flag_stored;  // the flag reads back after the offer
+  bool store_kept;   // the store file (or its absence) is exactly as before
+};
+
+void PrintTo(const StoreCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+const auto kReadOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+
+std::vector<StoreCase> StoreCases() {
+  return {
+      {"MissingFolder", [](const fs::path&) {}, true, false},
+      {"MissingFile", [](const fs::path& f) { fs::create_directories(f); }, true, false},
+      {"ReadOnlyFile",
+       [](const fs::path& f) {
+         fs::create_directories(f);
+         WriteBytes(f / kStoreName, kOtherSettings);
+         fs::permissions(f / kStoreName, kReadOnly);
+       },
+       false, true},
+      {"ReadOnlyFolder",
+       [](const fs::path& f) {
+         fs::create_directories(f);
+         fs::permissions(f, fs::perms::owner_read | fs::perms::owner_exec);
+       },
+       false, true},
+      {"MalformedFile",
+       [](const fs::path& f) {
+         fs::create_directories(f);
+         WriteBytes(f / kStoreName,
+                    "REGEDIT4\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\ORVEX]\n\"Flag\"=\"True\n");
+       },
+       false, true},
+      {"BinaryGarbage",
+       [](const fs::path& f) {
+         fs::create_directories(f);
+         WriteBytes(f / kStoreName, std::string("\x00\xff\xfe REGEDIT4\n\x01", 14));
+       },
+       false, true},
+      {"EmptyFile",
+       [](const fs::path& f) {
+         fs::create_directories(f);
+         WriteBytes(f / kStoreName, "");
+       },
+       true, false},
+      {"StoreIsADirectory", [](const fs::path& f) { fs::create_directories(f / kStoreName); },
+       false, true},
+      {"StoreIsANamedPipe",
+       [](const fs::path& f) {
+         fs::create_directories(f);
+         ::mkfifo((f / kStoreName).c_str(), 0666);
+       },
+       false, true},
+      {"StoreLinksToAnEndlessDevice",
+       [](const fs::path& f) {
+         fs::create_directories(f);
+         fs::create_symlink("/dev/zero", f / kStoreName);
+       },
+       false, true},
+  };
+}
+
+class StoreFaults : public FaultTest, public ::testing::WithParamInterface<StoreCase> {
+ protected:
+  fs::path Folder() const { return dir_ / "config" / "registry"; }
+
+  // The start-up offer twice, in a child process that a hang cannot stop:
+  // answered No both times. Returns what went wrong.
+  std::string OfferTwice(bool flag_stored, bool store_kept) {
+    const fs::path folder = Folder();
+    const auto state = [&] {
+      std::error_code ec;
+      const auto status = fs::symlink_status(folder / kStoreName, ec);
+      return fs::is_regular_file(status) ? ReadBytes(folder / kStoreName)
+                                         : std::to_string(static_cast<int>(status.type()));
+    };
+    const std::string before = state();
+    return InChildProcess(
+        [&]() -> std::string {
+          alarm(20);  // a store that blocks shows as a failure, not as a stuck test
+          FileRegistryStore store(folder);
+          SetRegistryStore(&store);
+          int asked = 0;
+          const AskQuestion ask = [&](std::string_view, std::string_view) {
+            ++asked;
+            return false;
+          };
+          CreateTarsitas(ask, dir_ / "vantora");
+          std::string what;
+          if (asked != 1) what += "asked " + std::to_string(asked) + " times; ";
+          if (ReadSharedBool(kFlag, false) != flag_stored) what += "the flag reads wrong; ";
+          CreateTarsitas(ask, dir_ / "vantora");
+          // Asked once for good when the flag could be kept, else at every start.
+          if (asked != (flag_stored ? 1 : 2))
+            what += "asked again: " + std::to_string(asked) + "; ";
+          if (store_kept && state() != before) what += "the store was changed; ";
+          SetRegistryStore(nullptr);
+          return what;
+        },
+        false);
+  }
+};
+
+TEST_P(StoreFaults, NoHangAndNothingBroken) {
+  const StoreCase& c = GetParam();
+  c.prepare(Folder());
+  EXPECT_EQ(OfferTwice(c.flag_stored, c.store_kept), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(SettingsStore, StoreFaults, ::testing::ValuesIn(StoreCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A writer that holds the lock for a moment: the write waits for it, then
+// goes through on top of what the other wrote.
+TEST_F(FaultTest, StoreLockedByAnotherWriterForAMoment) {
+  const fs::path folder = dir_ / "registry";
+  fs::create_directories(folder);
+  LockHolder other(folder);
+  ASSERT_TRUE(other.locked());
+  other.LetGoAfter(300);
+  const std::string result = InChildProcess(
+      [&]() -> std::string {
+        alarm(20);
+        FileRegistryStore store(folder);
+        SetRegistryStore(&store);
+        WriteSharedBool(kFlag, true);
+        std::string what;
+        if (!ReadSharedBool(kFlag, false)) what += "our write is lost; ";
+        if (ReadSharedString("Other", "") != "1") what += "the other writer's value is lost; ";
+        SetRegistryStore(nullptr);
+        return what;
+      },
+      false);
+  EXPECT_EQ(result, "");
+}
+
+// A writer that never lets go (stopped, or stuck): the write gives up after
+// a while and does nothing, and the window goes on.
+TEST_F(FaultTest, StoreLockedByAnotherWriterForEver) {
+  const fs::path folder = dir_ / "registry";
+  fs::create_directories(folder);
+  WriteBytes(folder / kStoreName, kOtherSettings);
+  LockHolder other(folder);
+  ASSERT_TRUE(other.locked());
+  const std::string result = InChildProcess(
+      [&]() -> std::string {
+        alarm(20);
+        FileRegistryStore store(folder);
+        SetRegistryStore(&store);
+        WriteSharedBool(kFlag, true);
+        std::string what;
+        if (ReadProgramString("Kept", "") != "yes") what += "the store is broken; ";
+        if (ReadBytes(folder / kStoreName) != kOtherSettings) what += "the store was changed; ";
+        SetRegistryStore(nullptr);
+        return what;
+      },
+      false);
+  EXPECT_EQ(result, "");
+}
+
+}  // namespace
+}  // namespace vantora::faults
