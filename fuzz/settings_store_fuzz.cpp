@@ -1,7 +1,8 @@
 // Any bytes as the settings store's file of HKEY_LOCAL_MACHINE, then what the
 // program does with it: reads under the shared and the program key, a list
 // of names, and a write. A text that parses must read back the same after
-// being written out; a text that does not must never be overwritten.
+// being written out; a text that does not must never be overwritten (an
+// empty file is an empty store).
 #include <unistd.h>
 
 #include <cstdint>
@@ -88,7 +89,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   WriteSharedBool("MraFileAssociation", true);
   const std::string after = ReadAll(file);
-  if (tree) {
+  // An empty file holds nothing to keep: it is an empty root, and written.
+  if (tree || text.empty()) {
     const auto reread = ParseRegedit4(after, kRoot);
     Check(reread.has_value(), "the store is broken after a write");
     Check(ReadSharedBool("MraFileAssociation", false), "a write did not read back");
