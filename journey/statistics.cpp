@@ -65,18 +65,12 @@ void Journey::ListBox1Click() {
   view_.SetLabel(Label::Label2, FormatText(texts::kTripStart, FormatPackedTime(r.StartTime)));
   view_.SetLabel(Label::Label3, FormatText(texts::kTripDuration, FormatDuration(r.SampleCount)));
 
-  // A reading below the start is a reset or corrupt odometer, not a length.
-  const bool has_length =
-      r.StartOdometer != 0 && r.EndOdometer != 0 && r.EndOdometer > r.StartOdometer;
-  view_.SetLabel(
-      Label::Label6,
-      has_length ? FormatText(texts::kTripLength, FormatKilometres(r.EndOdometer - r.StartOdometer))
-                 : std::string(texts::kTripLengthNone));
-
-  // 255 (never closed) has no average either.
-  view_.SetLabel(Label::Label5, r.AvgSpeed >= kClosedNoSample
-                                    ? std::string(texts::kTripAvgNone)
-                                    : FormatInt(texts::kTripAvg, r.AvgSpeed));
+  view_.SetLabel(Label::Label6, HasLength(r)
+                                    ? FormatText(texts::kTripLength,
+                                                 FormatKilometres(r.EndOdometer - r.StartOdometer))
+                                    : std::string(texts::kTripLengthNone));
+  view_.SetLabel(Label::Label5, HasAverage(r) ? FormatInt(texts::kTripAvg, r.AvgSpeed)
+                                              : std::string(texts::kTripAvgNone));
   view_.SetLabel(Label::Label4, r.MaxSpeed == 0 ? std::string(texts::kTripMaxNone)
                                                 : FormatInt(texts::kTripMax, r.MaxSpeed));
 

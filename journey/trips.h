@@ -26,4 +26,14 @@ inline constexpr std::uint8_t kClosedNoSample = 254;  // closed without a sample
 
 using UtTableArray = std::array<UtRecord, kTripCount>;
 
+// Both readings are known and the end lies beyond the start: a reading below
+// the start is a reset or corrupt odometer, not a length.
+constexpr bool HasLength(const UtRecord& r) {
+  return r.StartOdometer != 0 && r.EndOdometer != 0 && r.EndOdometer > r.StartOdometer;
+}
+// 254 (closed without a sample) and 255 (never closed) are no average.
+constexpr bool HasAverage(const UtRecord& r) {
+  return r.AvgSpeed < kClosedNoSample;
+}
+
 }  // namespace vantora

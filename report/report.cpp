@@ -228,13 +228,12 @@ std::string Csv(const FileReport& r) {
   std::string out;
   for (std::size_t i = 0; i < r.trips.size(); ++i) {
     const UtRecord& u = r.trips[i].record;
-    const bool has_length = u.StartOdometer != 0 && u.EndOdometer > u.StartOdometer;
     out += CsvLine({r.file, std::to_string(i + 1), Utf8(u.FromPlace.data()), Utf8(u.ToPlace.data()),
                     Utf8(FormatPackedTime(u.StartTime)), std::to_string(u.StartTime),
                     std::to_string(u.SampleCount), Utf8(FormatDuration(u.SampleCount)),
                     std::to_string(u.StartOdometer), std::to_string(u.EndOdometer),
-                    has_length ? Trimmed(FormatKilometres(u.EndOdometer - u.StartOdometer)) : "",
-                    u.AvgSpeed < kClosedNoSample ? std::to_string(u.AvgSpeed) : "",
+                    HasLength(u) ? Trimmed(FormatKilometres(u.EndOdometer - u.StartOdometer)) : "",
+                    HasAverage(u) ? std::to_string(u.AvgSpeed) : "",
                     u.MaxSpeed > 0 ? std::to_string(u.MaxSpeed) : ""});
   }
   return out;
