@@ -77,7 +77,9 @@ TempRegistry::TempRegistry() {
 TempRegistry::~TempRegistry() {
   SetRegistryStore(nullptr);
   RegDeleteTreeA(HKEY_CURRENT_USER, redirect_.c_str());
-  RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\VantoraTests");  // only when no other test's keys
+  // The shared parent stays: deleting it while it is empty races with a test
+  // in another process that has just opened it to create its own keys, whose
+  // keys then hang under a deleted key and cannot be found again.
 }
 
 RegistryStore& TempRegistry::Store() {
