@@ -11,9 +11,9 @@
 #include <cstdio>
 #include <functional>
 
-#include "app/application.h"
-#include "app/start_options.h"
-#include "app/tform1.h"
+#include "qt/application.h"
+#include "qt/start_options.h"
+#include "qt/tform1.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <memory>
 
-#include "app/chart/background.h"
-#include "app/chart/chart_state.h"
-#include "app/chart/repaint_graph.h"
+#include "chart/qt/background.h"
+#include "chart/qt/chart_state.h"
+#include "chart/qt/repaint_graph.h"
 #include "bench/bench_support.h"
 #include "journey/journey.h"
 #include "journey/memory_view.h"

@@ -1,8 +1,8 @@
 // The program's own start-up, as its entry point runs it, ended at the first
 // painted main window.
-#include "app/application.h"
-#include "app/start_options.h"
-#include "app/tform1.h"
+#include "qt/application.h"
+#include "qt/start_options.h"
+#include "qt/tform1.h"
 #include "bench/first_paint.h"
 
 int main(int argc, char** argv) {

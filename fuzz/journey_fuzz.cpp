@@ -20,11 +20,9 @@
 #include "journey/memory_view.h"
 #include "journey/records.h"
 
-#ifdef VANTORA_FUZZ_CHART
-#include "app/chart/canvas.h"
-#include "app/chart/chart_walk.h"
-#include "app/chart/cursor_request.h"
-#endif
+#include "chart/canvas.h"
+#include "chart/chart_walk.h"
+#include "chart/cursor_request.h"
 
 namespace {
 
@@ -38,7 +36,6 @@ void Check(bool ok, const char* what) {
   if (!ok) Fail(what);
 }
 
-#ifdef VANTORA_FUZZ_CHART
 // A canvas that draws nothing and checks what it is given.
 class CheckingCanvas : public Canvas {
  public:
@@ -56,7 +53,6 @@ class CheckingCanvas : public Canvas {
  private:
   static void CheckRow(int y) { Check(y >= 15 && y <= 384, "a line outside the chart's rows"); }
 };
-#endif
 
 // The data file and the dump of this process, in memory where it can be.
 struct Folder {
@@ -138,7 +134,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   journey->DumpFile = folder / "torold";
   std::int32_t cursor_row = 0;
 
-#ifdef VANTORA_FUZZ_CHART
   const ChartColors colors;
   bool redrawing = false;
   // The chart timer's tick, with the guard the window's redraw keeps.
@@ -158,7 +153,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     --boxes_open;
   };
   view->on_scroll_change = [&] { journey->RepaintNeeded = true; };
-#endif
 
   journey->StartUp(std::nullopt);
   const Image before = journey->DataImage;
@@ -189,9 +183,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     journey->ListBox1Click();
     const int position = view->ScrollPosition();
     Check(position >= 0 && position <= kScrollMaximum, "a scroll position out of range");
-#ifdef VANTORA_FUZZ_CHART
     if (i < 3) redraw();
-#endif
   }
 
   for (std::size_t k = 0; k < 2; ++k) {
@@ -199,7 +191,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(text != nullptr && std::strlen(text) < 256, "a time text without an end");
   }
 
-#ifdef VANTORA_FUZZ_CHART
   // The chart at the top, the end, the input's own choice, with the left
   // button held on rows taken from the input.
   const int positions[] = {0, kScrollMaximum,
@@ -213,6 +204,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     redraw();
   }
   Check(boxes_open == 0, "a message box left open");
-#endif
   return 0;
 }

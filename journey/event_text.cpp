@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "journey/texts.h"
+#include "journey/journey_texts.h"
 
 namespace vantora {
 

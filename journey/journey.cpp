@@ -5,7 +5,7 @@
 
 #include "journey/file_names.h"
 #include "journey/loader.h"
-#include "journey/texts.h"
+#include "journey/journey_texts.h"
 
 namespace vantora {
 

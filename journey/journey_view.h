@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#include "journey/text.h"
+#include "text/text.h"
 
 namespace vantora {
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "journey/texts.h"
+#include "journey/journey_texts.h"
 
 namespace vantora {
 

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "journey/journey.h"
-#include "journey/texts.h"
+#include "journey/journey_texts.h"
 
 namespace vantora {
 

@@ -3,12 +3,12 @@
 #include <cstdio>
 #include <memory>
 
-#include "app/chart/background.h"
-#include "app/chart/chart_state.h"
-#include "app/chart/repaint_graph.h"
-#include "app/chart/start_background.h"
-#include "journey/cp1250.h"
-#include "journey/text.h"
+#include "chart/qt/background.h"
+#include "chart/qt/chart_state.h"
+#include "chart/qt/repaint_graph.h"
+#include "chart/qt/start_background.h"
+#include "text/cp1250.h"
+#include "text/text.h"
 #include "report/chart_render.h"
 
 namespace vantora::report {

@@ -17,7 +17,7 @@
 #include <io.h>
 #include <shellapi.h>
 
-#include "journey/text.h"
+#include "text/text.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <charconv>
 #include <nlohmann/json.hpp>
 
-#include "journey/cp1250.h"
+#include "text/cp1250.h"
 #include "journey/journey.h"
-#include "journey/texts.h"
+#include "journey/journey_texts.h"
 #include "report/chart_render.h"
 
 namespace vantora::report {

@@ -11,7 +11,7 @@
 #include "settings/desktop_association.h"
 #endif
 
-#include "journey/cp1250.h"
+#include "text/cp1250.h"
 #include "settings/registry_settings.h"
 #include "settings/registry_store.h"
 

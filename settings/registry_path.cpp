@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "journey/cp1250.h"
+#include "text/cp1250.h"
 
 namespace vantora {
 namespace {

@@ -12,7 +12,7 @@
 #include <windows.h>
 #endif
 
-#include "journey/cp1250.h"
+#include "text/cp1250.h"
 #include "settings/message_sink.h"
 #include "settings/registry_store.h"
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "journey/cp1250.h"
+#include "text/cp1250.h"
 
 namespace vantora {
 

@@ -11,13 +11,11 @@
 #include <iterator>
 #include <random>
 
-#include "journey/cp1250.h"
+#include "text/cp1250.h"
 #include "journey/records.h"
 
-#ifdef VANTORA_FAULTS_CHART
-#include "app/chart/canvas.h"
-#include "app/chart/chart_walk.h"
-#endif
+#include "chart/canvas.h"
+#include "chart/chart_walk.h"
 
 namespace vantora::faults {
 namespace {
@@ -44,7 +42,6 @@ MraBuilder Earlier() {
       .Place("Érd");
 }
 
-#ifdef VANTORA_FAULTS_CHART
 // Draws nothing; fails the test on anything the chart must never do.
 class CheckingCanvas : public Canvas {
  public:
@@ -68,7 +65,6 @@ class CheckingCanvas : public Canvas {
     EXPECT_LE(y, 384);
   }
 };
-#endif
 
 }  // namespace
 
@@ -242,7 +238,6 @@ void FaultTest::ExerciseEverything() {
     ASSERT_NE(text, nullptr);
     EXPECT_LT(std::strlen(text), 256u);
   }
-#ifdef VANTORA_FAULTS_CHART
   CheckingCanvas canvas;
   const ChartColors colors;
   for (const int position : {0, 1, 3276, kScrollMaximum - 1, kScrollMaximum}) {
@@ -251,7 +246,6 @@ void FaultTest::ExerciseEverything() {
       WalkChart(journey, canvas, colors, row, static_cast<std::uint32_t>(position) * 10);
     }
   }
-#endif
 }
 
 #ifndef _WIN32

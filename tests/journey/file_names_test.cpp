@@ -5,7 +5,7 @@
 #include <string>
 
 #include "journey/file_names.h"
-#include "journey/text.h"
+#include "text/text.h"
 #include "journey_fixture.h"
 
 #ifndef _WIN32

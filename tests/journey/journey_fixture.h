@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "journey/cp1250.h"
+#include "text/cp1250.h"
 #include "journey/journey.h"
 #include "journey/memory_view.h"
 #include "tools/mra_builder.h"

@@ -1,4 +1,4 @@
-#include "journey/texts.h"
+#include "journey/journey_texts.h"
 #include "journey/time_text.h"
 #include "journey_fixture.h"
 

@@ -12,8 +12,8 @@
 #include <QImage>
 #endif
 
-#include "journey/cp1250.h"
-#include "journey/text.h"
+#include "text/cp1250.h"
+#include "text/text.h"
 #include "report/report.h"
 #include "tools/mra_builder.h"
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "journey/cp1250.h"
+#include "text/cp1250.h"
 #include "temp_registry.h"
 
 namespace vantora {

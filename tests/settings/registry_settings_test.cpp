@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "journey/cp1250.h"
+#include "text/cp1250.h"
 #include "temp_registry.h"
 
 #ifdef _WIN32

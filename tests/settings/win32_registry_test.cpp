@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "journey/cp1250.h"
+#include "text/cp1250.h"
 #include "settings/association.h"
 #include "settings/registry_settings.h"
 #include "settings/registry_store.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "journey/cp1250.h"
+#include "text/cp1250.h"
 #include "tests/tools/recording_check.h"
 
 namespace vantora {

@@ -1,0 +1,154 @@
+#include "chart/chart_walk.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "chart/chart_geometry.h"
+#include "text/cp1250.h"
+#include "journey/records.h"
+#include "journey/time_text.h"
+
+namespace vantora {
+namespace {
+
+inline constexpr auto kEndMarkText = W("Utolsˇ adat");
+inline constexpr std::uint32_t kEndMarkBytes = 4;
+
+using TextBuffer = std::array<char, chart::kTextBufferSize>;
+
+class Walk {
+ public:
+  Walk(Journey& journey, Canvas& canvas, const ChartColors& colors, std::int32_t& cursor_row)
+      : journey_(journey),
+        image_(journey.DataImage),
+        canvas_(canvas),
+        colors_(colors),
+        cursor_row_(cursor_row) {}
+
+  void Run(std::uint32_t p) {
+    int r = 0;
+    while (r < chart::kRows && p < kImageSize) {
+      const std::uint8_t b = image_[p];
+      const int y = r + chart::kTopY;
+      if (b == rcFill) {
+        ++p;
+      } else if (IsMarker(b)) {
+        const std::uint32_t next = Marker(p, y);
+        if (next == kCutOff) return;
+        p = next;
+      } else {
+        SampleRow(p, y, b);
+        ++r;
+        ++p;
+        e_ = chart::kTextEdge;
+      }
+    }
+  }
+
+ private:
+  static constexpr std::uint32_t kCutOff = kImageSize + 1;
+
+  static constexpr bool IsMarker(std::uint8_t b) {
+    return b == rcTime || b == rcOdometer || b == rcEvent || b == rcPlace || b == rcEnd;
+  }
+
+  // Draws the record at p on row y; returns the position after it, or kCutOff
+  // when the image ends inside it.
+  std::uint32_t Marker(std::uint32_t p, int y) {
+    switch (image_[p]) {
+      case rcTime:
+        if (!HasValue32(p)) return kCutOff;
+        Put("%s", FormatPackedTime(ReadValue32(image_, p)));
+        DrawMarker(y, colors_.TimeMarkColor);
+        return p + 5;
+      case rcOdometer: {
+        if (!HasValue32(p)) return kCutOff;
+        Put("%s km", FormatKilometres(ReadValue32(image_, p)).c_str());
+        DrawMarker(y, colors_.OdometerMarkColor);
+        return p + 5;
+      }
+      case rcEvent:
+        if (p + 1 >= kImageSize) return kCutOff;
+        Put("%s", EventText(journey_.Events, image_[p + 1]));
+        DrawMarker(y, colors_.EventMarkColor);
+        return p + 2;
+      case rcPlace: {
+        const std::uint32_t end = PlaceRecordEnd(image_, p);
+        if (end > kImageSize) return kCutOff;
+        // Longer names are cut to what the text buffer holds.
+        const std::size_t length = std::min<std::size_t>(
+            end - p - 2, static_cast<std::size_t>(chart::kTextBufferSize - 1));
+        std::memcpy(text_.data(), &image_[p + 1], length);
+        text_[length] = '\0';
+        DrawMarker(y, colors_.PlaceMarkColor);
+        return end;
+      }
+      default:  // rcEnd: its text needs no byte after the code, so it is drawn even at the end.
+        Put("%s", kEndMarkText.c_str());
+        DrawMarker(y, colors_.EndMarkColor);
+        return p + kEndMarkBytes;
+    }
+  }
+
+  template <typename... Args>
+  void Put(const char* format, Args... args) {
+    std::snprintf(text_.data(), text_.size(), format, args...);
+  }
+
+  void DrawMarker(int y, Rgb color) {
+    const std::string_view t(text_.data());
+    const int tw = canvas_.TextWidth(t);
+    const int th = canvas_.TextHeight(t);
+    canvas_.TextOutAt(e_ - tw, y - th / 2, t);
+    e_ -= tw + chart::kTextGap;
+    Line(y, color);
+  }
+
+  void Line(int y, Rgb color) {
+    canvas_.SetPenColor(color);
+    canvas_.MoveTo(chart::kLineStart, y);
+    canvas_.LineTo(chart::kLineEnd, y);
+  }
+
+  void SampleRow(std::uint32_t p, int y, std::uint8_t v) {
+    if (v < chart::kDrawnSpeeds && w_ < chart::kDrawnSpeeds) {
+      canvas_.SetPenColor(v <= chart::kMaxNormalSpeed ? colors_.SpeedColor
+                                                      : colors_.OverspeedColor);
+      // Two segments make one continuous trace from the previous sample's x.
+      canvas_.MoveTo(chart::SpeedX(w_), y);
+      canvas_.LineTo(chart::SpeedX(v), y);
+      canvas_.MoveTo(chart::SpeedX(w_) - 1, y);
+      canvas_.LineTo(chart::SpeedX(v) + 1, y);
+    }
+    w_ = v;
+    if (cursor_row_ != 0 && y == cursor_row_) {
+      Line(y, colors_.CursorColor);
+      // TimeTextAt may open a box; the request is cleared only once it returns.
+      Put("%s  ->  %d km/h", journey_.TimeTextAt(p), static_cast<int>(v));
+      journey_.view().SetLabel(Label::KurzorLabel, std::string_view(text_.data()));
+      cursor_row_ = 0;
+    }
+  }
+
+  Journey& journey_;
+  const Image& image_;
+  Canvas& canvas_;
+  const ChartColors& colors_;
+  std::int32_t& cursor_row_;
+  int e_ = chart::kTextEdge;
+  int w_ = 0;  // the first row starts its trace at 0 km/h
+  TextBuffer text_{};
+};
+
+}  // namespace
+
+void WalkChart(Journey& journey, Canvas& canvas, const ChartColors& colors, std::int32_t& CursorRow,
+               std::uint32_t start) {
+  Walk(journey, canvas, colors, CursorRow).Run(start);
+}
+
+}  // namespace vantora

@@ -1,0 +1,62 @@
+#include "chart/qt/repaint_graph.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "chart/chart_geometry.h"
+#include "chart/chart_walk.h"
+#include "chart/qt/qt_canvas.h"
+#include "journey/records.h"
+
+namespace vantora {
+namespace {
+
+class RedrawGuard {
+ public:
+  explicit RedrawGuard(bool& flag) : flag_(flag) { flag_ = true; }
+  ~RedrawGuard() { flag_ = false; }
+  RedrawGuard(const RedrawGuard&) = delete;
+  RedrawGuard& operator=(const RedrawGuard&) = delete;
+
+ private:
+  bool& flag_;
+};
+
+// A background that can no longer be loaded (removed or broken since
+// start-up) gives the one loaded last, without a message on every tick.
+void ReloadBackground(ChartState& state) {
+  if (state.BackgroundSource == kNoBackground) return;
+  QImage image;
+  if (LoadBackground(state.BackgroundSource, state.Background, image)) {
+    state.LastBackground = image;
+  } else if (!state.LastBackground.isNull()) {
+    image = state.LastBackground;
+  } else {
+    LoadBitmapResource(state.Background.resource, image);
+  }
+  state.ChartBitmap = image;
+}
+
+std::uint32_t StartPosition(int scroll_position) {
+  const auto start =
+      static_cast<std::uint64_t>(std::max(scroll_position, 0)) * chart::kBytesPerScrollStep;
+  return static_cast<std::uint32_t>(std::min<std::uint64_t>(start, kImageSize));
+}
+
+}  // namespace
+
+bool RepaintGraph(Journey& journey, ChartState& state, const ShowPicture& show) {
+  if (!journey.RepaintNeeded || state.Redrawing) return false;
+  RedrawGuard guard(state.Redrawing);
+  ReloadBackground(state);
+  {
+    QtCanvas canvas(state.ChartBitmap);
+    WalkChart(journey, canvas, state.Colors, state.CursorRow,
+              StartPosition(journey.view().ScrollPosition()));
+  }
+  if (show) show(state.ChartBitmap);
+  journey.RepaintNeeded = false;
+  return true;
+}
+
+}  // namespace vantora

@@ -1,0 +1,27 @@
+// The program entry: one application, one main window, the message loop.
+#include <cstdio>
+#include <exception>
+#include <memory>
+
+#include "qt/application.h"
+#include "qt/error_display.h"
+#include "qt/start_options.h"
+#include "qt/tform1.h"
+
+int main(int argc, char** argv) {
+  std::unique_ptr<vantora::Application> app;
+  try {
+    app = std::make_unique<vantora::Application>(argc, argv);
+    const vantora::StartOptions options = vantora::StartOptionsFromCommandLine(argc, argv);
+    vantora::TForm1 form(options);
+    form.show();
+    app->exec();
+  } catch (const std::exception& error) {
+    if (app) {
+      vantora::ShowError(error);
+    } else {
+      std::fprintf(stderr, "vantora: %s\n", error.what());
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,67 @@
+// A chart with a background file in a temporary program folder.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <filesystem>
+
+#include "chart/qt/chart_state.h"
+#include "chart/qt/repaint_graph.h"
+#include "chart/qt/start_background.h"
+#include "journey/event_text.h"
+#include "journey/journey.h"
+#include "journey/memory_view.h"
+
+namespace vantora::testing {
+
+inline const QRgb kGrey = qRgb(200, 200, 200);
+
+// A plain picture of the chart's size in one colour, as a 24-bit BMP.
+inline bool WritePlainBitmap(const QString& name, QRgb colour, int w = 600, int h = 400) {
+  QImage image(w, h, QImage::Format_RGB32);
+  image.fill(colour);
+  return image.save(name, "BMP");
+}
+
+inline std::filesystem::path ToPath(const QString& name) {
+  return std::filesystem::path(QFile::encodeName(name).toStdString());
+}
+
+class ChartQt : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(WritePlainBitmap(BackgroundFile(), kGrey));
+    state.Background = BackgroundPathsIn(ToPath(dir.path()));
+    ASSERT_EQ(LoadStartBackground(state), StartBackground::File);
+    InitEventTexts(journey.Events);
+    view.SetScrollMaximum(kScrollMaximum);
+    journey.ResetImage();
+    journey.RepaintNeeded = true;
+  }
+
+  QString BackgroundFile() const { return dir.filePath("hatter.bmp"); }
+
+  bool Redraw() {
+    return RepaintGraph(journey, state, [this](const QImage& picture) {
+      ++shown;
+      picture_ = picture;
+    });
+  }
+  const QImage& picture() const { return picture_; }
+
+  QTemporaryDir dir;
+  MemoryView view;
+  Journey journey{view};
+  ChartState state;
+  int shown = 0;
+
+ private:
+  QImage picture_;
+};
+
+}  // namespace vantora::testing

@@ -1,0 +1,89 @@
+#include "text/text.h"
+
+#include "text/cp1250.h"
+
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#endif
+
+namespace vantora {
+
+Text& Text::Cp1250(std::string_view bytes) {
+  if (!bytes.empty()) pieces_.push_back({Kind::Cp1250, std::string(bytes)});
+  return *this;
+}
+
+Text& Text::Name(std::string_view name_bytes) {
+  pieces_.push_back({Kind::Name, std::string(name_bytes)});
+  return *this;
+}
+
+Text& Text::Append(const Text& other) {
+  pieces_.insert(pieces_.end(), other.pieces_.begin(), other.pieces_.end());
+  return *this;
+}
+
+Text Text::Format(std::string_view cp1250_format, std::initializer_list<Text> args) {
+  Text out;
+  auto arg = args.begin();
+  std::size_t start = 0;
+  for (std::size_t pos = cp1250_format.find("%s"); pos != std::string_view::npos;
+       pos = cp1250_format.find("%s", start)) {
+    out.Cp1250(cp1250_format.substr(start, pos - start));
+    if (arg != args.end()) out.Append(*arg++);
+    start = pos + 2;
+  }
+  out.Cp1250(cp1250_format.substr(start));
+  return out;
+}
+
+std::string Text::Bytes() const {
+  std::string out;
+  for (const auto& piece : pieces_) out += piece.bytes;
+  return out;
+}
+
+std::string Text::Utf8() const {
+  std::string out;
+  for (const auto& piece : pieces_) {
+    out += piece.kind == Kind::Cp1250 ? Cp1250ToUtf8(piece.bytes) : piece.bytes;
+  }
+  return out;
+}
+
+#ifdef _WIN32
+// The system's converters, not the standard library's: those throw on a lone
+// surrogate, which Windows allows in a file name.
+std::string NameBytes(const std::filesystem::path& name) {
+  const std::wstring& wide = name.native();
+  if (wide.empty()) return {};
+  const int size = static_cast<int>(wide.size());
+  const int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<std::size_t>(n), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, out.data(), n, nullptr, nullptr);
+  return out;
+}
+
+std::filesystem::path NamePath(std::string_view name_bytes) {
+  if (name_bytes.empty()) return {};
+  const int size = static_cast<int>(name_bytes.size());
+  const int n = MultiByteToWideChar(CP_UTF8, 0, name_bytes.data(), size, nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(n), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, name_bytes.data(), size, wide.data(), n);
+  return std::filesystem::path(std::move(wide));
+}
+#else
+std::string NameBytes(const std::filesystem::path& name) {
+  return name.native();
+}
+
+std::filesystem::path NamePath(std::string_view name_bytes) {
+  return std::filesystem::path(name_bytes);
+}
+#endif
+
+}  // namespace vantora
