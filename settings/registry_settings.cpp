@@ -89,17 +89,6 @@ int Show(std::string_view text, std::string_view caption, unsigned type) {
 }
 
 #ifndef _WIN32
-// The system's texts come in the locale's encoding, UTF-8 here; ours are Windows-1250.
-std::string SystemTextToCp1250(std::string_view utf8) {
-  std::string out;
-  std::size_t i = 0;
-  while (i < utf8.size()) {
-    const int b = UnicodeToCp1250(DecodeUtf8(utf8, i));
-    out += b < 0 ? '?' : static_cast<char>(b);
-  }
-  return out;
-}
-
 // strerror_r is the GNU one (a text) or the POSIX one (a status), depending on the library.
 [[maybe_unused]] const char* StrErrorText(const char* text, const char*) {
   return text;
@@ -124,7 +113,8 @@ std::string SystemErrorText(unsigned long code) {
   char buffer[512] = "";
   const char* text =
       StrErrorText(strerror_r(static_cast<int>(code), buffer, sizeof buffer), buffer);
-  return SystemTextToCp1250(text != nullptr ? text : "");
+  // The system's texts come in the locale's encoding, UTF-8 here; ours are Windows-1250.
+  return Utf8ToCp1250(text != nullptr ? text : "");
 #endif
 }
 
