@@ -12,8 +12,8 @@
 #include <functional>
 
 #include "qt/application.h"
+#include "qt/form1_window.h"
 #include "qt/start_options.h"
-#include "qt/tform1.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ double CpuSeconds() {
 // Counts the pictures that Graph is given and the paint events of the window.
 class Watcher : public QObject {
  public:
-  explicit Watcher(vantora::TForm1& form) : form_(form) {}
+  explicit Watcher(vantora::Form1Window& form) : form_(form) {}
 
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::Paint) {
@@ -45,7 +45,7 @@ class Watcher : public QObject {
   int paints = 0;
 
  private:
-  vantora::TForm1& form_;
+  vantora::Form1Window& form_;
   qint64 last_key_ = 0;
 };
 
@@ -57,8 +57,8 @@ void After(int ms, std::function<void()> f) {
 
 int main(int argc, char** argv) {
   vantora::Application app(argc, argv);
-  const vantora::StartOptions options = vantora::StartOptionsFromCommandLine(argc, argv);
-  vantora::TForm1 form(options);
+  const vantora::WindowOptions options = vantora::StartOptionsFromCommandLine(argc, argv);
+  vantora::Form1Window form(options);
   Watcher watcher(form);
   for (QWidget* w : form.findChildren<QWidget*>()) w->installEventFilter(&watcher);
   form.installEventFilter(&watcher);

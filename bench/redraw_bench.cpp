@@ -7,10 +7,10 @@
 #include <cstdlib>
 #include <memory>
 
-#include "chart/qt/background.h"
-#include "chart/qt/chart_state.h"
-#include "chart/qt/repaint_graph.h"
 #include "bench/bench_support.h"
+#include "chart/chart_state.h"
+#include "chart/qt/qt_surface.h"
+#include "chart/repaint_graph.h"
 #include "journey/journey.h"
 #include "journey/memory_view.h"
 #include "tools/mra_builder.h"
@@ -44,7 +44,6 @@ MraBuilder BusyScreen() {
 
 void BM_Redraw(benchmark::State& state) {
   App();
-  InitChartResources();
   MemoryView view;
   Journey journey(view);
   journey.StartUp(std::nullopt);
@@ -54,24 +53,25 @@ void BM_Redraw(benchmark::State& state) {
   view.SetScrollPosition(0);
 
   ChartState chart;
-  chart.Background.file = VANTORA_BENCH_BACKGROUND;
-  chart.BackgroundSource = kBackgroundFile;
+  chart.BackgroundFile = VANTORA_BENCH_BACKGROUND;
+  chart.BackgroundSource = Background::File;
   QLabel Graph;
   const auto show = [&Graph](const QImage& picture) {
     Graph.setPixmap(QPixmap::fromImage(picture));
   };
+  QtChartSurface surface(show);
+  QtChartSurface reloaded(show);
 
-  QImage reloaded;
   const auto floor = [&] {
-    LoadBackground(chart.BackgroundSource, chart.Background, reloaded);
-    show(reloaded);
+    reloaded.LoadFile(chart.BackgroundFile);
+    reloaded.Show();
   };
   const auto redraw = [&] {
     journey.RepaintNeeded = true;
-    RepaintGraph(journey, chart, show);
+    RepaintGraph(journey, chart, surface);
   };
   redraw();
-  if (chart.ChartBitmap.isNull() || journey.RepaintNeeded) {
+  if (surface.picture().isNull() || journey.RepaintNeeded) {
     state.SkipWithError("the background does not load");
     return;
   }

@@ -8,9 +8,10 @@
 #include <string_view>
 
 #include "chart/chart_geometry.h"
-#include "text/cp1250.h"
 #include "journey/records.h"
 #include "journey/time_text.h"
+#include "text/bounded_copy.h"
+#include "text/cp1250.h"
 
 namespace vantora {
 namespace {
@@ -80,10 +81,8 @@ class Walk {
         const std::uint32_t end = PlaceRecordEnd(image_, p);
         if (end > kImageSize) return kCutOff;
         // Longer names are cut to what the text buffer holds.
-        const std::size_t length = std::min<std::size_t>(
-            end - p - 2, static_cast<std::size_t>(chart::kTextBufferSize - 1));
-        std::memcpy(text_.data(), &image_[p + 1], length);
-        text_[length] = '\0';
+        CopyBounded(text_,
+                    std::string_view(reinterpret_cast<const char*>(&image_[p + 1]), end - p - 2));
         DrawMarker(y, colors_.PlaceMarkColor);
         return end;
       }

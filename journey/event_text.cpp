@@ -5,15 +5,13 @@
 #include <string_view>
 
 #include "journey/journey_texts.h"
+#include "text/bounded_copy.h"
 
 namespace vantora {
 
 namespace {
 void AddEventText(EventTexts& texts, std::string_view text) {
-  auto& entry = texts.EventTextTable[texts.EventTextCount];
-  const std::size_t n = std::min(text.size(), entry.size() - 1);
-  std::memcpy(entry.data(), text.data(), n);
-  entry[n] = '\0';
+  CopyBounded(texts.EventTextTable[texts.EventTextCount], text);
   ++texts.EventTextCount;
 }
 }  // namespace

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "text/bounded_copy.h"
+
 #ifndef _WIN32
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -71,12 +73,8 @@ Buffers buffers;
 template <std::size_t N>
 void Copy(std::array<char, N>& out, std::initializer_list<std::string_view> parts) {
   std::size_t n = 0;
-  for (const auto part : parts) {
-    const std::size_t take = std::min(part.size(), N - 1 - n);
-    if (take > 0) std::memcpy(out.data() + n, part.data(), take);
-    n += take;
-  }
-  out[n] = '\0';
+  out[0] = '\0';
+  for (const auto part : parts) n = CopyBounded(out, part, n);
 }
 
 // Splits into the shared buffers; the results are the buffers' contents.

@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "journey/file_names.h"
-#include "journey/loader.h"
 #include "journey/journey_texts.h"
+#include "journey/loader.h"
 
 namespace vantora {
 
@@ -110,12 +110,41 @@ void Journey::Open1Click() {
   FillUtStruct();
 }
 
-void Journey::ShowUnknownData(std::uint32_t pos, std::uint8_t byte) {
+void Journey::ShowUnknownData(UnknownData unknown) {
   // Positions and bytes replace %X and %02X; the text is ASCII apart from that.
   char text[128];
-  std::snprintf(text, sizeof text, texts::kUnknownData.c_str(), static_cast<unsigned>(pos),
-                static_cast<unsigned>(byte));
+  std::snprintf(text, sizeof text, texts::kUnknownData.c_str(), static_cast<unsigned>(unknown.pos),
+                static_cast<unsigned>(unknown.byte));
   view_.ShowMessage(Text(text), Caption(texts::kDataError), Buttons::Ok, Icon::None);
+}
+
+void Journey::SetGlobalLabel() {
+  const GlobalSpeeds speeds = ComputeGlobalSpeeds(DataImage);
+  if (speeds.unknown) return ShowUnknownData(*speeds.unknown);
+  const GlobalTexts texts = GlobalLabelTexts(speeds);
+  view_.SetLabel(Label::Label8, texts.Label8);
+  view_.SetLabel(Label::Label9, texts.Label9);
+}
+
+void Journey::FillUtStruct() {
+  ListedTrips = ScanTrips(DataImage, UtTable, ScanPos);
+  view_.ClearList();
+  for (int i = 0; i < ListedTrips; ++i) view_.AppendListItem(TripItemText(UtTable[i]));
+  view_.SelectListItem(0);
+  ListBox1Click();
+}
+
+void Journey::ListBox1Click() {
+  const int i = view_.SelectedListItem();
+  if (i < 0 || i >= kTripCount) return;
+  const UtRecord& r = UtTable[i];
+  const TripTexts texts = TripLabelTexts(r);
+  view_.SetLabel(Label::Label2, texts.Label2);
+  view_.SetLabel(Label::Label3, texts.Label3);
+  view_.SetLabel(Label::Label6, texts.Label6);
+  view_.SetLabel(Label::Label5, texts.Label5);
+  view_.SetLabel(Label::Label4, texts.Label4);
+  view_.SetScrollPosition(TripScrollPosition(r, view_.ScrollMaximum()));
 }
 
 const char* Journey::TimeTextAt(std::uint32_t a) {
@@ -144,7 +173,7 @@ const char* Journey::TimeTextAt(std::uint32_t a) {
       // again meanwhile gets the answer without a second box.
       if (!unknown_box_open_) {
         unknown_box_open_ = true;
-        ShowUnknownData(q, b);
+        ShowUnknownData({q, b});
         unknown_box_open_ = false;
       }
       return kUnknown.c_str();

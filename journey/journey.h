@@ -1,6 +1,7 @@
 // The recording and everything worked out from it: the state that the main
-// window owns and the commands that change it. Reaches the window only
-// through JourneyView.
+// window owns and the commands that change it and show it. The figures and
+// texts themselves are plain functions (trips.h, statistics.h); this class
+// pushes them to the window, which it reaches only through JourneyView.
 #pragma once
 
 #include <cstdint>
@@ -11,11 +12,10 @@
 #include "journey/event_text.h"
 #include "journey/journey_view.h"
 #include "journey/records.h"
+#include "journey/statistics.h"
 #include "journey/trips.h"
 
 namespace vantora {
-
-inline constexpr int kScrollMaximum = 6516;
 
 class Journey {
  public:
@@ -31,9 +31,12 @@ class Journey {
   // Loads a data file: from the command line when OpenFromCommandLine is
   // set, else from the open dialog.
   void Open1Click();
+  // The global figures into Label8 and Label9.
   void SetGlobalLabel();
+  // The trip scan into UtTable and ListBox1; selects the first trip.
   void FillUtStruct();
-  bool GetUt(int n);
+  bool GetUt(int n) { return vantora::GetUt(DataImage, UtTable, ScanPos, n); }
+  // The selected trip's figures into Label2..Label6, ScrollBar1 to its start.
   void ListBox1Click();
 
   // Time of the sample at `a`; a pointer to FormatPackedTime's buffer or to a
@@ -48,6 +51,8 @@ class Journey {
   Image DataImage{};
   UtTableArray UtTable{};
   std::uint32_t ScanPos = 0;
+  // How many records of UtTable the trip list shows.
+  int ListedTrips = 0;
   bool OpenFromCommandLine = false;
   bool RepaintNeeded = false;
   EventTexts Events{};
@@ -60,14 +65,11 @@ class Journey {
   JourneyView& view() { return view_; }
 
  private:
-  void ShowUnknownData(std::uint32_t pos, std::uint8_t byte);
+  void ShowUnknownData(UnknownData unknown);
   void FailLoad(const Text& message, std::string_view category, bool reset_caption);
 
   JourneyView& view_;
   bool unknown_box_open_ = false;
 };
-
-// The "%6.3f" of a count of metres in km, with a point whatever the locale.
-std::string FormatKilometres(std::uint32_t metres);
 
 }  // namespace vantora

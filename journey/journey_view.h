@@ -6,13 +6,10 @@
 #include <optional>
 #include <string_view>
 
+#include "text/message.h"
 #include "text/text.h"
 
 namespace vantora {
-
-enum class Buttons { Ok, YesNo };
-enum class Icon { None, Information, Question };
-enum class Answer { Ok, Yes, No };
 
 enum class Label { Label2, Label3, Label4, Label5, Label6, Label8, Label9, KurzorLabel };
 

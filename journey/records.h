@@ -27,6 +27,12 @@ constexpr bool IsUnknown(std::uint8_t b) {
   return b == 0xEF || (b >= 0xF5 && b <= 0xFD) || b == 0xFF;
 }
 
+// A byte that is neither a record nor a sample, where a reader met it.
+struct UnknownData {
+  std::uint32_t pos = 0;
+  std::uint8_t byte = 0;
+};
+
 // The 4 bytes after position `code_pos`, most significant first, when all lie
 // inside the image.
 constexpr bool HasValue32(std::uint32_t code_pos) {

@@ -1,8 +1,10 @@
+#include "journey/statistics.h"
+
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <string>
 
-#include "journey/journey.h"
 #include "journey/journey_texts.h"
 
 namespace vantora {
@@ -32,57 +34,55 @@ std::string FormatKilometres(std::uint32_t metres) {
   return text;
 }
 
-void Journey::SetGlobalLabel() {
+GlobalSpeeds ComputeGlobalSpeeds(const Image& image) {
+  GlobalSpeeds g;
   std::uint32_t p = 4;
-  std::uint8_t max = 0;
-  std::uint32_t count = 0;
-  std::uint32_t sum = 0;
   while (p < kImageSize) {
-    const std::uint8_t b = DataImage[p];
+    const std::uint8_t b = image[p];
     if (IsSample(b)) {
-      if (b > max) max = b;
-      sum += b;
-      ++count;
+      if (b > g.max) g.max = b;
+      g.sum += b;
+      ++g.count;
       ++p;
     } else if (IsUnknown(b)) {
-      ShowUnknownData(p, b);
-      return;
+      g.unknown = UnknownData{p, b};
+      return g;
     } else {
-      p = SkipRecord(DataImage, p);
+      p = SkipRecord(image, p);
     }
   }
-  view_.SetLabel(Label::Label8, FormatInt(texts::kGlobalMax, max));
-  view_.SetLabel(Label::Label9, count > 0
-                                    ? FormatInt(texts::kGlobalAvg, static_cast<int>(sum / count))
-                                    : std::string(texts::kGlobalAvgNone));
+  return g;
 }
 
-void Journey::ListBox1Click() {
-  const int i = view_.SelectedListItem();
-  if (i < 0 || i >= kTripCount) return;
-  const UtRecord& r = UtTable[i];
+GlobalTexts GlobalLabelTexts(const GlobalSpeeds& g) {
+  return {FormatInt(texts::kGlobalMax, g.max),
+          g.count > 0 ? FormatInt(texts::kGlobalAvg, static_cast<int>(g.sum / g.count))
+                      : std::string(texts::kGlobalAvgNone)};
+}
 
-  view_.SetLabel(Label::Label2, FormatText(texts::kTripStart, FormatPackedTime(r.StartTime)));
-  view_.SetLabel(Label::Label3, FormatText(texts::kTripDuration, FormatDuration(r.SampleCount)));
+TripTexts TripLabelTexts(const UtRecord& r) {
+  TripTexts t;
+  t.Label2 = FormatText(texts::kTripStart, FormatPackedTime(r.StartTime));
+  t.Label3 = FormatText(texts::kTripDuration, FormatDuration(r.SampleCount));
+  t.Label6 = HasLength(r)
+                 ? FormatText(texts::kTripLength, FormatKilometres(r.EndOdometer - r.StartOdometer))
+                 : std::string(texts::kTripLengthNone);
+  t.Label5 =
+      HasAverage(r) ? FormatInt(texts::kTripAvg, r.AvgSpeed) : std::string(texts::kTripAvgNone);
+  t.Label4 =
+      r.MaxSpeed == 0 ? std::string(texts::kTripMaxNone) : FormatInt(texts::kTripMax, r.MaxSpeed);
+  return t;
+}
 
-  view_.SetLabel(Label::Label6, HasLength(r)
-                                    ? FormatText(texts::kTripLength,
-                                                 FormatKilometres(r.EndOdometer - r.StartOdometer))
-                                    : std::string(texts::kTripLengthNone));
-  view_.SetLabel(Label::Label5, HasAverage(r) ? FormatInt(texts::kTripAvg, r.AvgSpeed)
-                                              : std::string(texts::kTripAvgNone));
-  view_.SetLabel(Label::Label4, r.MaxSpeed == 0 ? std::string(texts::kTripMaxNone)
-                                                : FormatInt(texts::kTripMax, r.MaxSpeed));
-
+int TripScrollPosition(const UtRecord& r, int maximum) {
   const std::uint32_t s = r.StartPos;
-  const int maximum = view_.ScrollMaximum();
   std::uint32_t position = 0;
   if (s == 0) {
-    position = static_cast<std::uint32_t>(maximum);
+    position = static_cast<std::uint32_t>(std::max(maximum, 0));
   } else if (s >= 195) {
     position = (s - 195) / 10;
   }
-  view_.SetScrollPosition(static_cast<int>(std::min<std::uint32_t>(position, maximum)));
+  return static_cast<int>(std::min<std::uint32_t>(position, std::max(maximum, 0)));
 }
 
 }  // namespace vantora

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "journey/journey_texts.h"
+#include "text/bounded_copy.h"
 
 namespace vantora {
 
@@ -12,15 +13,11 @@ namespace {
 std::array<char, 256> packed_time_buffer;
 std::array<char, 256> duration_buffer;
 
-void CopyText(std::array<char, 256>& out, std::string_view text) {
-  std::memcpy(out.data(), text.data(), text.size());
-  out[text.size()] = '\0';
-}
 }  // namespace
 
 const char* FormatPackedTime(PackedTime t) {
   if (t == 0) {
-    CopyText(packed_time_buffer, texts::kUnknownTime);
+    CopyBounded(packed_time_buffer, texts::kUnknownTime);
     return packed_time_buffer.data();
   }
   const unsigned year = t / 32140800u + 2000u;
@@ -47,7 +44,7 @@ const char* FormatDuration(std::uint32_t x) {
   char* out = duration_buffer.data();
   const std::size_t size = duration_buffer.size();
   if (days > 10) {
-    CopyText(duration_buffer, texts::kLongDuration);
+    CopyBounded(duration_buffer, texts::kLongDuration);
   } else if (days == 0 && hour == 0 && minute == 0) {
     std::snprintf(out, size, "%02u mp", second);
   } else if (days == 0 && hour == 0) {

@@ -1,17 +1,16 @@
-#include <cstring>
+#include "journey/trips.h"
+
 #include <string>
 
-#include "journey/journey.h"
 #include "journey/journey_texts.h"
+#include "text/bounded_copy.h"
 
 namespace vantora {
 
 namespace {
 
 void SetPlace(std::array<char, 128>& field, std::string_view text) {
-  const std::size_t n = std::min(text.size(), field.size() - 1);
-  std::memcpy(field.data(), text.data(), n);
-  field[n] = '\0';
+  CopyBounded(field, text);
 }
 
 // Takes the name of the place record at `pos` into `field` (long names are
@@ -28,7 +27,7 @@ std::uint32_t TakePlace(const Image& image, std::uint32_t pos, std::array<char, 
 
 }  // namespace
 
-bool Journey::GetUt(int n) {
+bool GetUt(const Image& DataImage, UtTableArray& UtTable, std::uint32_t& ScanPos, int n) {
   UtRecord& r = UtTable[n];
   r = UtRecord{};
   std::uint32_t sum = 0;
@@ -116,22 +115,20 @@ bool Journey::GetUt(int n) {
   }
 }
 
-void Journey::FillUtStruct() {
+int ScanTrips(const Image& DataImage, UtTableArray& UtTable, std::uint32_t& ScanPos) {
   ScanPos = 0;
   while (ScanPos < kImageSize && DataImage[ScanPos] == rcFill) ++ScanPos;
   int n = 0;
   // The table holds kTripCount trips; later ones are left out.
-  while (GetUt(n) && n + 1 < kTripCount) ++n;
+  while (GetUt(DataImage, UtTable, ScanPos, n) && n + 1 < kTripCount) ++n;
+  return n + 1;
+}
 
-  view_.ClearList();
-  for (int i = 0; i <= n; ++i) {
-    std::string item(texts::kTripItem);
-    item.replace(item.find("%s"), 2, UtTable[i].FromPlace.data());
-    item.replace(item.rfind("%s"), 2, UtTable[i].ToPlace.data());
-    view_.AppendListItem(item);
-  }
-  view_.SelectListItem(0);
-  ListBox1Click();
+std::string TripItemText(const UtRecord& r) {
+  std::string item(texts::kTripItem);
+  item.replace(item.find("%s"), 2, r.FromPlace.data());
+  item.replace(item.rfind("%s"), 2, r.ToPlace.data());
+  return item;
 }
 
 }  // namespace vantora

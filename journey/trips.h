@@ -4,6 +4,9 @@
 #include <array>
 #include <cstdint>
 
+#include <string>
+
+#include "journey/records.h"
 #include "journey/time_text.h"
 
 namespace vantora {
@@ -35,5 +38,14 @@ constexpr bool HasLength(const UtRecord& r) {
 constexpr bool HasAverage(const UtRecord& r) {
   return r.AvgSpeed < kClosedNoSample;
 }
+
+// The trip scan. GetUt fills record n from ScanPos on and leaves ScanPos
+// after it; false when no trip follows. ScanTrips fills the table from the
+// start of the image and returns how many records the trip list shows.
+bool GetUt(const Image& DataImage, UtTableArray& UtTable, std::uint32_t& ScanPos, int n);
+int ScanTrips(const Image& DataImage, UtTableArray& UtTable, std::uint32_t& ScanPos);
+
+// The trip's line in ListBox1: "%s -> %s" with its two places.
+std::string TripItemText(const UtRecord& r);
 
 }  // namespace vantora

@@ -1,15 +1,16 @@
 #include "qt/error_display.h"
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QString>
-
-#include "qt/message_box.h"
 
 namespace vantora {
 
 void ShowError(const std::exception& error) {
-  ShowMessageBox(QApplication::activeWindow(), QString::fromUtf8(error.what()),
-                 QStringLiteral("Vantora"), QMessageBox::Ok, QMessageBox::Critical);
+  QMessageBox box(QMessageBox::Critical, QStringLiteral("Vantora"), QString::fromUtf8(error.what()),
+                  QMessageBox::Ok, QApplication::activeWindow());
+  box.setTextFormat(Qt::PlainText);
+  box.exec();
 }
 
 }  // namespace vantora

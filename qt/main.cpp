@@ -5,15 +5,15 @@
 
 #include "qt/application.h"
 #include "qt/error_display.h"
+#include "qt/form1_window.h"
 #include "qt/start_options.h"
-#include "qt/tform1.h"
 
 int main(int argc, char** argv) {
   std::unique_ptr<vantora::Application> app;
   try {
     app = std::make_unique<vantora::Application>(argc, argv);
-    const vantora::StartOptions options = vantora::StartOptionsFromCommandLine(argc, argv);
-    vantora::TForm1 form(options);
+    const vantora::WindowOptions options = vantora::StartOptionsFromCommandLine(argc, argv);
+    vantora::Form1Window form(options);
     form.show();
     app->exec();
   } catch (const std::exception& error) {

@@ -4,8 +4,8 @@
 #include <QFileDialog>
 #include <QStringList>
 
+#include "chart/qt/qt_text.h"
 #include "qt/open_filter.h"
-#include "qt/window_text.h"
 
 namespace vantora {
 

@@ -1,6 +1,6 @@
 #include "qt/open_filter.h"
 
-#include "qt/window_text.h"
+#include "chart/qt/qt_text.h"
 
 namespace vantora {
 

@@ -2,8 +2,8 @@
 
 #include <QGuiApplication>
 
+#include "chart/qt/qt_text.h"
 #include "qt/message_box.h"
-#include "qt/window_text.h"
 
 namespace vantora {
 
@@ -15,35 +15,14 @@ SettingsSink::~SettingsSink() {
   if (GetMessageSink() == this) SetMessageSink(nullptr);
 }
 
-int SettingsSink::Show(std::string_view text, std::string_view caption, unsigned type) {
-  const bool yes_no = (type & kMbButtonsMask) == kMbYesNo;
-  QMessageBox::Icon icon = QMessageBox::NoIcon;
-  switch (type & kMbIconMask) {
-    case kMbIconQuestion:
-      icon = QMessageBox::Question;
-      break;
-    case kMbIconInformation:
-      icon = QMessageBox::Information;
-      break;
-    default:
-      break;
-  }
-  const auto pressed =
-      ShowMessageBox(owner_, Cp1250ToQString(text), Cp1250ToQString(caption),
-                     yes_no ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, icon);
-  switch (pressed) {
-    case QMessageBox::Yes:
-      return kIdYes;
-    case QMessageBox::No:
-      return kIdNo;
-    default:
-      return kIdOk;
-  }
+Answer SettingsSink::Show(std::string_view text, std::string_view caption, Buttons buttons,
+                          Icon icon) {
+  return ShowMessageBox(owner_, Cp1250ToQString(text), Cp1250ToQString(caption), buttons, icon);
 }
 
 void SettingsSink::ShowPlain(std::string_view text) {
   ShowMessageBox(owner_, Cp1250ToQString(text), QGuiApplication::applicationDisplayName(),
-                 QMessageBox::Ok, QMessageBox::NoIcon);
+                 Buttons::Ok, Icon::None);
 }
 
 }  // namespace vantora

@@ -16,7 +16,7 @@ class SettingsSink : public MessageSink {
   SettingsSink(const SettingsSink&) = delete;
   SettingsSink& operator=(const SettingsSink&) = delete;
 
-  int Show(std::string_view text, std::string_view caption, unsigned type) override;
+  Answer Show(std::string_view text, std::string_view caption, Buttons buttons, Icon icon) override;
   void ShowPlain(std::string_view text) override;
 
  private:

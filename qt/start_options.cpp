@@ -3,13 +3,13 @@
 #include <QCoreApplication>
 #include <QStringList>
 
-#include "chart/qt/background.h"
+#include "chart/qt/qt_text.h"
 
 namespace vantora {
 
-StartOptions StartOptionsFromCommandLine(int argc, char** argv) {
-  StartOptions options;
-  options.program_dir = ApplicationDir();
+WindowOptions StartOptionsFromCommandLine(int argc, char** argv) {
+  WindowOptions options;
+  options.program_dir = PathFromQString(QCoreApplication::applicationDirPath());
 #ifdef _WIN32
   (void)argc;
   (void)argv;

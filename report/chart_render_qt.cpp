@@ -1,15 +1,17 @@
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QImage>
 #include <cstdio>
 #include <memory>
 
-#include "chart/qt/background.h"
-#include "chart/qt/chart_state.h"
-#include "chart/qt/repaint_graph.h"
-#include "chart/qt/start_background.h"
+#include "chart/chart_state.h"
+#include "chart/qt/qt_surface.h"
+#include "chart/qt/qt_text.h"
+#include "chart/repaint_graph.h"
+#include "chart/start_background.h"
+#include "report/chart_render.h"
 #include "text/cp1250.h"
 #include "text/text.h"
-#include "report/chart_render.h"
 
 namespace vantora::report {
 
@@ -35,12 +37,14 @@ QGuiApplication& GuiApplication() {
 std::optional<ChartReport> RenderChart(Journey& journey, MemoryView& view,
                                        const ChartRequest& request) {
   GuiApplication();
-  InitChartResources();
+  QImage picture;
+  QtChartSurface surface([&](const QImage& shown) { picture = shown; });
   ChartState state;
-  state.Background = BackgroundPathsIn(ApplicationDir());
-  if (LoadStartBackground(state) == StartBackground::FileUnreadable) {
+  state.BackgroundFile =
+      PathFromQString(QCoreApplication::applicationDirPath()) / kBackgroundFileName;
+  if (!LoadStartBackground(state, surface)) {
     std::fprintf(stderr, "vantora-report: %s is not a readable bitmap\n",
-                 state.Background.file.string().c_str());
+                 NameBytes(state.BackgroundFile).c_str());
     return std::nullopt;
   }
   view.SetLabel(Label::KurzorLabel, kInitialReadout);
@@ -50,8 +54,7 @@ std::optional<ChartReport> RenderChart(Journey& journey, MemoryView& view,
     journey.RepaintNeeded = true;
   }
 
-  QImage picture;
-  RepaintGraph(journey, state, [&](const QImage& shown) { picture = shown; });
+  RepaintGraph(journey, state, surface);
 
   ChartReport r;
   r.file = NameBytes(request.out);

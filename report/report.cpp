@@ -3,10 +3,10 @@
 #include <charconv>
 #include <nlohmann/json.hpp>
 
-#include "text/cp1250.h"
 #include "journey/journey.h"
 #include "journey/journey_texts.h"
 #include "report/chart_render.h"
+#include "text/cp1250.h"
 
 namespace vantora::report {
 
@@ -121,23 +121,22 @@ FileReport Run(const std::string& file, const Options& options) {
   // The chart as it stands after start-up, before the trips are walked through.
   if (options.chart) r.chart = RenderChart(journey, view, *options.chart);
 
-  const int scroll_after_start = view.ScrollPosition();
-  for (std::size_t i = 0; i < view.items().size(); ++i) {
-    view.SelectListItem(static_cast<int>(i));
-    journey.ListBox1Click();
+  // What selecting each trip shows, from the same functions the window's
+  // selection pushes to it.
+  for (int i = 0; i < journey.ListedTrips; ++i) {
+    const UtRecord& u = journey.UtTable[i];
+    const TripTexts texts = TripLabelTexts(u);
     TripReport t;
-    t.item = Utf8(view.items()[i]);
-    t.record = journey.UtTable[i];
-    t.Label2 = Utf8(view.label(Label::Label2));
-    t.Label3 = Utf8(view.label(Label::Label3));
-    t.Label6 = Utf8(view.label(Label::Label6));
-    t.Label5 = Utf8(view.label(Label::Label5));
-    t.Label4 = Utf8(view.label(Label::Label4));
-    t.ScrollBar1 = view.ScrollPosition();
+    t.item = Utf8(TripItemText(u));
+    t.record = u;
+    t.Label2 = Utf8(texts.Label2);
+    t.Label3 = Utf8(texts.Label3);
+    t.Label6 = Utf8(texts.Label6);
+    t.Label5 = Utf8(texts.Label5);
+    t.Label4 = Utf8(texts.Label4);
+    t.ScrollBar1 = TripScrollPosition(u, view.ScrollMaximum());
     r.trips.push_back(std::move(t));
   }
-  view.SelectListItem(0);
-  view.SetScrollPosition(scroll_after_start);
 
   for (const std::uint32_t pos : options.time_at) {
     r.time_at.push_back({pos, Utf8(journey.TimeTextAt(pos))});

@@ -3,10 +3,12 @@
 
 #include <string_view>
 
+#include "text/message.h"
+
 namespace vantora {
 
-// Box types, with the values of the Windows message-box flags so that a caller's type
-// passes through unchanged. Buttons and icon combine with |.
+// Box types of ShowFormattedMessage, with the values of the Windows message-box
+// flags. Buttons and icon combine with |.
 inline constexpr unsigned kMbOk = 0x0;
 inline constexpr unsigned kMbYesNo = 0x4;
 inline constexpr unsigned kMbIconQuestion = 0x20;
@@ -25,14 +27,20 @@ class MessageSink {
   virtual ~MessageSink() = default;
   // A modal box owned by the application's window; returns the button pressed. Texts are
   // Windows-1250 bytes.
-  virtual int Show(std::string_view text, std::string_view caption, unsigned type) = 0;
+  virtual Answer Show(std::string_view text, std::string_view caption, Buttons buttons,
+                      Icon icon) = 0;
   // The library's plain message dialog: OK button, no icon, the application's title as
   // its caption.
   virtual void ShowPlain(std::string_view text) = 0;
 };
 
-// Null (the start) drops every message; a box then returns kIdNone.
+// Null (the start) drops every message; a box then answers Answer::None.
 void SetMessageSink(MessageSink* sink);
 MessageSink* GetMessageSink();
+
+// A box type of flags as buttons and icon, and an answer as the button's identifier.
+Buttons ButtonsOf(unsigned type);
+Icon IconOf(unsigned type);
+int ButtonId(Answer answer);
 
 }  // namespace vantora

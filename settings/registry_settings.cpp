@@ -12,9 +12,9 @@
 #include <windows.h>
 #endif
 
-#include "text/cp1250.h"
 #include "settings/message_sink.h"
 #include "settings/registry_store.h"
+#include "text/cp1250.h"
 
 namespace vantora {
 namespace {
@@ -85,7 +85,8 @@ std::int32_t ParseInt32(const std::string& text) {
 
 int Show(std::string_view text, std::string_view caption, unsigned type) {
   MessageSink* sink = GetMessageSink();
-  return sink != nullptr ? sink->Show(text, caption, type) : kIdNone;
+  return sink != nullptr ? ButtonId(sink->Show(text, caption, ButtonsOf(type), IconOf(type)))
+                         : kIdNone;
 }
 
 #ifndef _WIN32

@@ -1,14 +1,13 @@
-#include "chart/qt/background.h"
-
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <filesystem>
+#include <memory>
 
-#include "chart/qt/start_background.h"
+#include "chart/qt/qt_surface.h"
+#include "chart/start_background.h"
 #include "tests/chart/chart_qt_fixture.h"
 
 namespace vantora {
@@ -17,32 +16,33 @@ namespace {
 using testing::ToPath;
 using testing::WritePlainBitmap;
 
-class Background : public ::testing::Test {
+class BackgroundAtStart : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
-    state.Background = BackgroundPathsIn(ToPath(dir.path()));
+    state.BackgroundFile = ToPath(File());
   }
   QString File() const { return dir.filePath("hatter.bmp"); }
+  bool Load() { return LoadStartBackground(state, *surface); }
 
   QTemporaryDir dir;
   ChartState state;
+  std::unique_ptr<QtChartSurface> surface = std::make_unique<QtChartSurface>();
 };
 
-TEST_F(Background, FileBesideTheProgram) {
-  EXPECT_EQ(state.Background.file, ToPath(dir.path()) / "hatter.bmp");
+TEST_F(BackgroundAtStart, FileBesideTheProgram) {
   ASSERT_TRUE(WritePlainBitmap(File(), qRgb(1, 2, 3), 64, 32));
-  EXPECT_EQ(LoadStartBackground(state), StartBackground::File);
-  EXPECT_EQ(state.BackgroundSource, kBackgroundFile);
-  EXPECT_EQ(state.ChartBitmap.size(), QSize(64, 32));
-  EXPECT_EQ(state.ChartBitmap.format(), QImage::Format_RGB32);
-  EXPECT_EQ(state.ChartBitmap.pixel(5, 5), qRgb(1, 2, 3));
+  EXPECT_TRUE(Load());
+  EXPECT_EQ(state.BackgroundSource, Background::File);
+  EXPECT_EQ(surface->picture().size(), QSize(64, 32));
+  EXPECT_EQ(surface->picture().format(), QImage::Format_RGB32);
+  EXPECT_EQ(surface->picture().pixel(5, 5), qRgb(1, 2, 3));
 }
 
-TEST_F(Background, BuiltInPictureWhenTheFileIsMissing) {
-  EXPECT_EQ(LoadStartBackground(state), StartBackground::Resource);
-  EXPECT_EQ(state.BackgroundSource, kBackgroundResource);
-  const QImage& image = state.ChartBitmap;
+TEST_F(BackgroundAtStart, BuiltInPictureWhenTheFileIsMissing) {
+  EXPECT_TRUE(Load());
+  EXPECT_EQ(state.BackgroundSource, Background::Resource);
+  const QImage& image = surface->picture();
   ASSERT_EQ(image.size(), QSize(600, 400));
   EXPECT_EQ(image.format(), QImage::Format_RGB32);
   // The zero line and a scale line of the chart's own mapping.
@@ -52,58 +52,62 @@ TEST_F(Background, BuiltInPictureWhenTheFileIsMissing) {
   EXPECT_EQ(image.pixel(350, 200), qRgb(255, 255, 255));
 }
 
-TEST_F(Background, FolderNamedLikeTheFileDoesNotCount) {
+TEST_F(BackgroundAtStart, FolderNamedLikeTheFileDoesNotCount) {
   ASSERT_TRUE(QDir(dir.path()).mkdir("hatter.bmp"));
-  EXPECT_EQ(LoadStartBackground(state), StartBackground::Resource);
+  EXPECT_TRUE(Load());
+  EXPECT_EQ(state.BackgroundSource, Background::Resource);
 }
 
-TEST_F(Background, NeitherFileNorPicture) {
-  state.Background.resource = QStringLiteral(":/NoSuchBitmap");
-  EXPECT_EQ(LoadStartBackground(state), StartBackground::None);
-  EXPECT_EQ(state.BackgroundSource, kNoBackground);
-  EXPECT_TRUE(state.ChartBitmap.isNull());
+TEST_F(BackgroundAtStart, NeitherFileNorPicture) {
+  surface = std::make_unique<QtChartSurface>(QtChartSurface::ShowPicture(),
+                                             QStringLiteral(":/NoSuchBitmap"));
+  EXPECT_TRUE(Load());
+  EXPECT_EQ(state.BackgroundSource, Background::None);
+  EXPECT_TRUE(surface->picture().isNull());
 }
 
-TEST_F(Background, UnreadableFileIsReported) {
+TEST_F(BackgroundAtStart, UnreadableFileIsReported) {
   QFile file(File());
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   file.write("BM but not a bitmap at all");
   file.close();
-  EXPECT_EQ(LoadStartBackground(state), StartBackground::FileUnreadable);
-  EXPECT_EQ(state.BackgroundSource, kNoBackground);
-  EXPECT_TRUE(state.ChartBitmap.isNull());
+  EXPECT_FALSE(Load());
+  EXPECT_EQ(state.BackgroundSource, Background::None);
+  EXPECT_TRUE(surface->picture().isNull());
 }
 
-TEST_F(Background, StoredResolutionDoesNotScaleTheTexts) {
+TEST_F(BackgroundAtStart, StoredResolutionDoesNotScaleTheTexts) {
   QImage image(8, 8, QImage::Format_RGB32);
   image.fill(Qt::white);
   image.setDotsPerMeterX(1000);
   image.setDotsPerMeterY(1000);
   ASSERT_TRUE(image.save(File(), "BMP"));
-  QImage loaded;
-  ASSERT_TRUE(LoadBitmapFile(ToPath(File()), loaded));
+  const QImage loaded = testing::LoadedBitmap(File());
   const QImage plain(1, 1, QImage::Format_RGB32);
   EXPECT_EQ(loaded.dotsPerMeterX(), plain.dotsPerMeterX());
   EXPECT_EQ(loaded.dotsPerMeterY(), plain.dotsPerMeterY());
 }
 
-TEST(BackgroundSourceLoad, ByValue) {
+TEST(QtChartSurfaceLoad, AFailedLoadKeepsThePictureAndTheLastBackgroundComesBack) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
-  const BackgroundPaths paths = BackgroundPathsIn(ToPath(dir.path()));
-  ASSERT_TRUE(WritePlainBitmap(dir.filePath("hatter.bmp"), qRgb(9, 9, 9), 4, 4));
-  QImage image;
-  EXPECT_TRUE(LoadBackground(kBackgroundFile, paths, image));
-  EXPECT_EQ(image.size(), QSize(4, 4));
-  EXPECT_TRUE(LoadBackground(kBackgroundResource, paths, image));
-  EXPECT_EQ(image.size(), QSize(600, 400));
-  EXPECT_FALSE(LoadBackground(kNoBackground, paths, image));
-  EXPECT_EQ(image.size(), QSize(600, 400));  // untouched
-}
-
-TEST(ApplicationDirTest, IsTheExecutablesFolder) {
-  const auto exe = std::filesystem::canonical("/proc/self/exe");
-  EXPECT_EQ(std::filesystem::canonical(ApplicationDir()), exe.parent_path());
+  const QString file = dir.filePath("hatter.bmp");
+  ASSERT_TRUE(WritePlainBitmap(file, qRgb(9, 9, 9), 4, 4));
+  QtChartSurface surface;
+  EXPECT_FALSE(surface.ReloadLast());
+  EXPECT_TRUE(surface.LoadFile(ToPath(file)));
+  EXPECT_EQ(surface.picture().size(), QSize(4, 4));
+  EXPECT_TRUE(surface.LoadResource());
+  EXPECT_EQ(surface.picture().size(), QSize(600, 400));
+  EXPECT_FALSE(surface.LoadFile(ToPath(dir.filePath("missing.bmp"))));
+  EXPECT_FALSE(surface.LoadFile({}));
+  EXPECT_EQ(surface.picture().size(), QSize(600, 400));  // untouched
+  // The last background that loaded is the built-in one now.
+  ASSERT_TRUE(surface.LoadFile(ToPath(file)));
+  ASSERT_TRUE(surface.LoadResource());
+  ASSERT_TRUE(QFile::remove(file));
+  EXPECT_TRUE(surface.ReloadLast());
+  EXPECT_EQ(surface.picture().size(), QSize(600, 400));
 }
 
 }  // namespace

@@ -9,9 +9,10 @@
 #include <QTemporaryDir>
 #include <filesystem>
 
-#include "chart/qt/chart_state.h"
-#include "chart/qt/repaint_graph.h"
-#include "chart/qt/start_background.h"
+#include "chart/chart_state.h"
+#include "chart/qt/qt_surface.h"
+#include "chart/repaint_graph.h"
+#include "chart/start_background.h"
 #include "journey/event_text.h"
 #include "journey/journey.h"
 #include "journey/memory_view.h"
@@ -31,13 +32,20 @@ inline std::filesystem::path ToPath(const QString& name) {
   return std::filesystem::path(QFile::encodeName(name).toStdString());
 }
 
+// A bitmap file as the chart surface loads it; null when it cannot.
+inline QImage LoadedBitmap(const QString& name) {
+  QtChartSurface surface;
+  return surface.LoadFile(ToPath(name)) ? surface.picture() : QImage();
+}
+
 class ChartQt : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
     ASSERT_TRUE(WritePlainBitmap(BackgroundFile(), kGrey));
-    state.Background = BackgroundPathsIn(ToPath(dir.path()));
-    ASSERT_EQ(LoadStartBackground(state), StartBackground::File);
+    state.BackgroundFile = ToPath(BackgroundFile());
+    ASSERT_TRUE(LoadStartBackground(state, surface));
+    ASSERT_EQ(state.BackgroundSource, Background::File);
     InitEventTexts(journey.Events);
     view.SetScrollMaximum(kScrollMaximum);
     journey.ResetImage();
@@ -46,12 +54,7 @@ class ChartQt : public ::testing::Test {
 
   QString BackgroundFile() const { return dir.filePath("hatter.bmp"); }
 
-  bool Redraw() {
-    return RepaintGraph(journey, state, [this](const QImage& picture) {
-      ++shown;
-      picture_ = picture;
-    });
-  }
+  bool Redraw() { return RepaintGraph(journey, state, surface); }
   const QImage& picture() const { return picture_; }
 
   QTemporaryDir dir;
@@ -59,6 +62,13 @@ class ChartQt : public ::testing::Test {
   Journey journey{view};
   ChartState state;
   int shown = 0;
+  QtChartSurface surface{[this](const QImage& picture) { Show(picture); }};
+
+ protected:
+  void Show(const QImage& picture) {
+    ++shown;
+    picture_ = picture;
+  }
 
  private:
   QImage picture_;

@@ -3,13 +3,10 @@
 
 #include <QGuiApplication>
 
-#include "chart/qt/background.h"
-
 int main(int argc, char** argv) {
   // Also when the test list is read at build time, outside CTest's environment.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
-  vantora::InitChartResources();
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

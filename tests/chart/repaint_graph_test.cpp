@@ -1,4 +1,4 @@
-#include "chart/qt/repaint_graph.h"
+#include "chart/repaint_graph.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "chart/cursor_request.h"
-#include "text/cp1250.h"
 #include "tests/chart/chart_images.h"
 #include "tests/chart/chart_qt_fixture.h"
+#include "text/cp1250.h"
 #include "tools/mra_builder.h"
 
 namespace vantora {
@@ -144,8 +144,8 @@ TEST_F(ChartQt, StartUpImageGivesTheBareBackground) {
   view.SetLabel(Label::KurzorLabel, "layout caption");
   state.CursorRow = 100;
   ASSERT_TRUE(Redraw());
-  QImage background;
-  ASSERT_TRUE(LoadBitmapFile(testing::ToPath(BackgroundFile()), background));
+  const QImage background = testing::LoadedBitmap(BackgroundFile());
+  ASSERT_FALSE(background.isNull());
   EXPECT_EQ(picture(), background);
   EXPECT_EQ(view.label(Label::KurzorLabel), "layout caption");
   EXPECT_EQ(state.CursorRow, 100);
@@ -156,13 +156,13 @@ TEST_F(ChartQt, StartUpImageGivesTheBareBackground) {
 TEST_F(ChartQt, NothingHappensWithoutARequest) {
   PutImage(journey, MraBuilder().Speeds({10, 20}));
   ASSERT_TRUE(Redraw());
-  const QImage before = state.ChartBitmap.copy();
+  const QImage before = surface.picture().copy();
   PutImage(journey, MraBuilder().Speeds({90, 90}));
   ASSERT_TRUE(WritePlainBitmap(BackgroundFile(), qRgb(10, 20, 30)));
   state.CursorRow = 20;
   EXPECT_FALSE(Redraw());
   EXPECT_EQ(shown, 1);
-  EXPECT_EQ(state.ChartBitmap, before);
+  EXPECT_EQ(surface.picture(), before);
   EXPECT_EQ(picture(), before);
   EXPECT_EQ(state.CursorRow, 20);
   EXPECT_EQ(view.label(Label::KurzorLabel), "");
@@ -251,13 +251,13 @@ TEST_F(ChartQt, BackgroundFileIsReloadedAndItsLossIsBridged) {
 }
 
 TEST_F(ChartQt, WithoutBackgroundTheReadoutStillWorks) {
-  state.BackgroundSource = kNoBackground;
-  state.ChartBitmap = QImage();
+  state.BackgroundSource = Background::None;
+  QtChartSurface empty{[this](const QImage& picture) { Show(picture); }};
   MraBuilder stream;
   stream.Speed(57, 200);
   PutImage(journey, stream);
   state.CursorRow = 100;
-  ASSERT_TRUE(Redraw());
+  ASSERT_TRUE(RepaintGraph(journey, state, empty));
   EXPECT_EQ(shown, 1);
   EXPECT_TRUE(picture().isNull());
   EXPECT_EQ(view.label(Label::KurzorLabel), std::string(W("[Ismeretlen időpont]  ->  57 km/h")));

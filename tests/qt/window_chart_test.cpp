@@ -9,7 +9,7 @@
 #include <cstdlib>
 
 #include "qt/application.h"
-#include "qt/tform1.h"
+#include "qt/form1_window.h"
 #include "tests/qt/window_test_support.h"
 #include "tools/mra_builder.h"
 
@@ -29,14 +29,14 @@ struct ChartWindow {
     if (!recording.WriteFile(name.native())) std::abort();
     auto options = test::OptionsIn(test::FolderWithBackground(kBackground));
     options.first_argument = name;
-    form = std::make_unique<TForm1>(options);
+    form = std::make_unique<Form1Window>(options);
     form->Timer1->stop();
     form->ScrollBar1->setValue(0);
-    form->Timer1Timer();
+    form->Logic().Timer1Timer();
   }
-  TForm1& operator*() { return *form; }
-  TForm1* operator->() { return form.get(); }
-  std::unique_ptr<TForm1> form;
+  Form1Window& operator*() { return *form; }
+  Form1Window* operator->() { return form.get(); }
+  std::unique_ptr<Form1Window> form;
 };
 
 MraBuilder SteadySpeed() {
@@ -45,7 +45,7 @@ MraBuilder SteadySpeed() {
   return b;
 }
 
-QImage Shown(const TForm1& form) {
+QImage Shown(const Form1Window& form) {
   return form.Graph->pixmap().toImage();
 }
 
@@ -123,7 +123,7 @@ class WindowChartTest : public QObject {
         QTest::mouseDClick(form->Graph, Qt::MouseButton(button), {}, at);
         break;
     }
-    QCOMPARE(form->Chart.CursorRow, row);
+    QCOMPARE(form->Logic().Chart.CursorRow, row);
     QCOMPARE(form->journey().RepaintNeeded, row != 0);
     // Handlers never draw.
     QCOMPARE(Shown(*form).pixel(at.x(), at.y()) == kBlue, false);
@@ -135,20 +135,20 @@ class WindowChartTest : public QObject {
     for (const int y : {100, 150, 200}) {
       SendMouse(form->Graph, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, QPoint(400, y));
     }
-    QCOMPARE(form->Chart.CursorRow, 200);
-    form->Timer1Timer();
+    QCOMPARE(form->Logic().Chart.CursorRow, 200);
+    form->Logic().Timer1Timer();
     const QImage shown = Shown(*form);
     QVERIFY(form->Graph->pixmap().cacheKey() != before);
     QCOMPARE(shown.pixel(400, 200), kBlue);
     QVERIFY(shown.pixel(400, 100) != kBlue);
     QVERIFY(shown.pixel(400, 150) != kBlue);
-    QCOMPARE(form->Chart.CursorRow, 0);
+    QCOMPARE(form->Logic().Chart.CursorRow, 0);
     QVERIFY(!form->journey().RepaintNeeded);
     QCOMPARE(form->KurzorLabel->text(), QStringLiteral("[Ismeretlen időpont]  ->  57 km/h"));
 
     // Nothing was asked since: the next tick leaves the picture alone.
     const qint64 drawn = form->Graph->pixmap().cacheKey();
-    form->Timer1Timer();
+    form->Logic().Timer1Timer();
     QCOMPARE(form->Graph->pixmap().cacheKey(), drawn);
   }
 
@@ -169,12 +169,12 @@ class WindowChartTest : public QObject {
   void scrollingRedrawsWithoutTheCursor() {
     ChartWindow form(SteadySpeed());
     QTest::mousePress(form->Graph, Qt::LeftButton, {}, QPoint(400, 100));
-    form->Timer1Timer();
+    form->Logic().Timer1Timer();
     QCOMPARE(Shown(*form).pixel(400, 100), kBlue);
     const QString readout = form->KurzorLabel->text();
     form->ScrollBar1->setValue(1);
     QVERIFY(form->journey().RepaintNeeded);
-    form->Timer1Timer();
+    form->Logic().Timer1Timer();
     QVERIFY(Shown(*form).pixel(400, 100) != kBlue);
     QCOMPARE(form->KurzorLabel->text(), readout);
   }
@@ -265,7 +265,7 @@ class WindowChartTest : public QObject {
     // run a timer again from inside its own tick: so every tick while the
     // box is open reaches the redraw.
     form->Timer1->start();
-    form->Timer1Timer();
+    form->Logic().Timer1Timer();
     QVERIFY(driver.idle());
     QVERIFY(ticks >= 5);
     QVERIFY(!form->journey().RepaintNeeded);

@@ -10,7 +10,7 @@
 #include <cstdlib>
 
 #include "qt/application.h"
-#include "qt/tform1.h"
+#include "qt/form1_window.h"
 #include "settings/association.h"
 #include "settings/registry_settings.h"
 #include "tests/qt/window_test_support.h"
@@ -47,7 +47,7 @@ QStringList Items(const QListWidget* list) {
 }
 
 // Drops the local file onto the chart, as a file manager would.
-bool Drop(TForm1& form, const QList<QUrl>& urls) {
+bool Drop(Form1Window& form, const QList<QUrl>& urls) {
   QMimeData mime;
   mime.setUrls(urls);
   const QPoint at = form.Graph->rect().center();
@@ -85,7 +85,7 @@ class WindowCommandsTest : public QObject {
  private slots:
   void openFromTheDialog() {
     const auto name = WriteRecording(test::NewFolder("data") / "menet.mra");
-    TForm1 form(test::OptionsIn(test::FolderWithBackground(kBackground)));
+    Form1Window form(test::OptionsIn(test::FolderWithBackground(kBackground)));
     ModalDriver driver;
     driver.TypeFileName(test::ToQ(name));
     form.Open1->trigger();
@@ -105,7 +105,7 @@ class WindowCommandsTest : public QObject {
 
   void dialogNameThatDoesNotExist() {
     const auto name = test::NewFolder("data") / "nincs.mra";
-    TForm1 form(test::OptionsIn(test::FolderWithBackground(kBackground)));
+    Form1Window form(test::OptionsIn(test::FolderWithBackground(kBackground)));
     ModalDriver driver;
     driver.TypeFileName(test::ToQ(name)).Answer(QMessageBox::Ok);
     form.Open1->trigger();
@@ -119,7 +119,7 @@ class WindowCommandsTest : public QObject {
     const auto name = WriteRecording(test::NewFolder("data") / "elso.mra");
     auto options = test::OptionsIn(test::FolderWithBackground(kBackground));
     options.first_argument = name;
-    TForm1 form(options);
+    Form1Window form(options);
     const QStringList items = Items(form.ListBox1);
     const QString max = form.Label8->text();
     ModalDriver driver;
@@ -134,7 +134,7 @@ class WindowCommandsTest : public QObject {
   }
 
   void exitEndsTheProgram() {
-    TForm1 form(test::OptionsIn(test::FolderWithBackground(kBackground)));
+    Form1Window form(test::OptionsIn(test::FolderWithBackground(kBackground)));
     form.show();
     ModalDriver driver;
     QTimer::singleShot(0, &form, [&form] { form.Exit1->trigger(); });
@@ -143,7 +143,7 @@ class WindowCommandsTest : public QObject {
   }
 
   void informationText() {
-    TForm1 form(test::OptionsIn(test::FolderWithBackground(kBackground)));
+    Form1Window form(test::OptionsIn(test::FolderWithBackground(kBackground)));
     ModalDriver driver;
     driver.Answer(QMessageBox::Ok);
     form.Inf1->trigger();
@@ -163,7 +163,7 @@ class WindowCommandsTest : public QObject {
 
   void droppedFileOpensAsTheMenuDoes() {
     const auto name = WriteRecording(test::NewFolder("data") / "Győr ő.mra");
-    TForm1 form(test::OptionsIn(test::FolderWithBackground(kBackground)));
+    Form1Window form(test::OptionsIn(test::FolderWithBackground(kBackground)));
     form.show();
     ModalDriver driver;
     QVERIFY(Drop(form, {QUrl::fromLocalFile(test::ToQ(name))}));
@@ -181,7 +181,7 @@ class WindowCommandsTest : public QObject {
     const auto dir = test::NewFolder("data");
     const auto text = dir / "jegyzet.txt";
     QVERIFY(MraBuilder().Mark().WriteFile(text.native()));
-    TForm1 form(test::OptionsIn(test::FolderWithBackground(kBackground)));
+    Form1Window form(test::OptionsIn(test::FolderWithBackground(kBackground)));
     form.show();
     ModalDriver driver;
     driver.Answer(QMessageBox::Ok);
@@ -195,7 +195,7 @@ class WindowCommandsTest : public QObject {
   }
 
   void onlyLocalFilesAreTaken() {
-    TForm1 form(test::OptionsIn(test::FolderWithBackground(kBackground)));
+    Form1Window form(test::OptionsIn(test::FolderWithBackground(kBackground)));
     QVERIFY(!Drop(form, {QUrl(QStringLiteral("https://example.org/menet.mra"))}));
     QVERIFY(!Drop(form, {}));
   }
@@ -205,7 +205,7 @@ class WindowCommandsTest : public QObject {
     qputenv("VANTORA_REGISTRY_DIR",
             QByteArray::fromStdString(test::NewFolder("registry").native()));
     {
-      TForm1 form(test::OptionsIn(test::FolderWithBackground(kBackground)));
+      Form1Window form(test::OptionsIn(test::FolderWithBackground(kBackground)));
       ModalDriver driver;
       driver.Then([](QWidget* modal) {
         // The flag is stored before the question is asked.

@@ -8,13 +8,13 @@
 #include <QTest>
 #include <stdexcept>
 
-#include "qt/application.h"
-#include "chart/qt/background.h"
-#include "qt/tform1.h"
-#include "qt/window_place.h"
-#include "qt/window_text.h"
-#include "journey/memory_view.h"
+#include "chart/chart_surface.h"
+#include "chart/qt/qt_text.h"
 #include "journey/journey_texts.h"
+#include "journey/memory_view.h"
+#include "qt/application.h"
+#include "qt/form1_window.h"
+#include "qt/window_place.h"
 #include "tests/qt/window_test_support.h"
 #include "tools/mra_builder.h"
 
@@ -37,7 +37,7 @@ MemoryView JourneyInMemory(const std::optional<std::filesystem::path>& argument)
   return view;
 }
 
-void CompareLabels(const TForm1& form, const MemoryView& view) {
+void CompareLabels(const Form1Window& form, const MemoryView& view) {
   const std::pair<Label, const QLabel*> labels[] = {
       {Label::Label2, form.Label2}, {Label::Label3, form.Label3}, {Label::Label4, form.Label4},
       {Label::Label5, form.Label5}, {Label::Label6, form.Label6}, {Label::Label8, form.Label8},
@@ -85,7 +85,7 @@ class WindowStartTest : public QObject {
  private slots:
   void startsEmptyWithoutMessages() {
     ModalDriver driver;
-    TForm1 form(test::OptionsIn(test::FolderWithBackground(kFileBackground)));
+    Form1Window form(test::OptionsIn(test::FolderWithBackground(kFileBackground)));
     QCOMPARE(driver.boxes().size(), 0u);
 
     QCOMPARE(form.windowTitle(), QStringLiteral("[nincs fájl megnyitva !]"));
@@ -103,10 +103,10 @@ class WindowStartTest : public QObject {
     QCOMPARE(form.ScrollBar1->maximum(), 6516);
     QCOMPARE(form.ScrollBar1->value(), 6516);
 
-    QCOMPARE(form.Chart.BackgroundSource, kBackgroundFile);
-    QCOMPARE(form.Chart.ChartBitmap.size(), QSize(600, 400));
-    QCOMPARE(form.Chart.ChartBitmap.pixel(10, 10), kFileBackground);
-    QCOMPARE(form.Chart.CursorRow, 0);
+    QCOMPARE(form.Logic().Chart.BackgroundSource, Background::File);
+    QCOMPARE(form.ChartPicture().size(), QSize(600, 400));
+    QCOMPARE(form.ChartPicture().pixel(10, 10), kFileBackground);
+    QCOMPARE(form.Logic().Chart.CursorRow, 0);
     QVERIFY(form.journey().RepaintNeeded);
     QVERIFY(form.Timer1->isActive());
     QCOMPARE(form.Timer1->interval(), 250);
@@ -116,8 +116,8 @@ class WindowStartTest : public QObject {
   }
 
   void chartColours() {
-    TForm1 form(test::OptionsIn(test::FolderWithBackground(kFileBackground)));
-    const ChartColors& c = form.Chart.Colors;
+    Form1Window form(test::OptionsIn(test::FolderWithBackground(kFileBackground)));
+    const ChartColors& c = form.Logic().Chart.Colors;
     QCOMPARE(c.CursorColor, (Rgb{0, 0, 255}));
     QCOMPARE(c.SpeedColor, (Rgb{0, 128, 0}));
     QCOMPARE(c.OverspeedColor, (Rgb{255, 0, 0}));
@@ -150,7 +150,7 @@ class WindowStartTest : public QObject {
   void layoutPlacesEveryComponent() {
     QFETCH(QString, parent);
     QFETCH(QRect, geometry);
-    TForm1 form(test::OptionsIn(test::FolderWithBackground(kFileBackground)));
+    Form1Window form(test::OptionsIn(test::FolderWithBackground(kFileBackground)));
     form.show();
     auto* widget = form.findChild<QWidget*>(QString::fromLatin1(QTest::currentDataTag()));
     QVERIFY(widget != nullptr);
@@ -164,7 +164,7 @@ class WindowStartTest : public QObject {
   }
 
   void layoutSettings() {
-    TForm1 form(test::OptionsIn(test::FolderWithBackground(kFileBackground)));
+    Form1Window form(test::OptionsIn(test::FolderWithBackground(kFileBackground)));
     QCOMPARE(form.GroupBox1->title(), QStringLiteral("Utak"));
     QCOMPARE(form.GroupBox3->title(), QStringLiteral("Globális"));
     QCOMPARE(form.GroupBox2->title(), QStringLiteral("Kurzorpozicioban"));
@@ -196,7 +196,7 @@ class WindowStartTest : public QObject {
   }
 
   void menu() {
-    TForm1 form(test::OptionsIn(test::FolderWithBackground(kFileBackground)));
+    Form1Window form(test::OptionsIn(test::FolderWithBackground(kFileBackground)));
     QCOMPARE(form.menuBar(), form.MainMenu1);
     const QList<QAction*> top = form.MainMenu1->actions();
     QCOMPARE(top.size(), 2);
@@ -235,7 +235,7 @@ class WindowStartTest : public QObject {
   }
 
   void windowOpensAtItsPlace() {
-    TForm1 form(test::OptionsIn(test::FolderWithBackground(kFileBackground)));
+    Form1Window form(test::OptionsIn(test::FolderWithBackground(kFileBackground)));
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QTRY_COMPARE(form.frameGeometry().size(), QSize(637, 572));
@@ -252,7 +252,7 @@ class WindowStartTest : public QObject {
     options.first_argument = name;
     ModalDriver driver;
     driver.Answer(QMessageBox::Ok);
-    TForm1 form(options);
+    Form1Window form(options);
     QCOMPARE(driver.boxes().size(), 1u);
     const auto& box = driver.boxes()[0];
     QCOMPARE(box.text, QStringLiteral("A %1 fájl nem létezik!").arg(test::ToQ(name)));
@@ -271,7 +271,7 @@ class WindowStartTest : public QObject {
     auto options = test::OptionsIn(test::FolderWithBackground(kFileBackground));
     options.first_argument = name;
     ModalDriver driver;
-    TForm1 form(options);
+    Form1Window form(options);
     QCOMPARE(driver.boxes().size(), 0u);
     QCOMPARE(form.windowTitle(), test::ToQ(name));
     QCOMPARE(Items(form.ListBox1),
@@ -288,7 +288,7 @@ class WindowStartTest : public QObject {
     QVERIFY(TwoTrips().WriteFile(name.native()));
     auto options = test::OptionsIn(test::FolderWithBackground(kFileBackground));
     options.first_argument = name;
-    TForm1 form(options);
+    Form1Window form(options);
     const QString first_length = form.Label6->text();
     QTest::keyClick(form.ListBox1, Qt::Key_Down);
     QCOMPARE(form.ListBox1->currentRow(), 1);
@@ -341,9 +341,9 @@ class WindowStartTest : public QObject {
 
     ModalDriver driver;
     if (answer != 0) driver.Answer(static_cast<QMessageBox::StandardButton>(answer));
-    TForm1 form(options);
+    Form1Window form(options);
     QCOMPARE(driver.unexpected(), 0);
-    QCOMPARE(int(form.Chart.BackgroundSource), source);
+    QCOMPARE(int(form.Logic().Chart.BackgroundSource), source);
     QVERIFY(form.Timer1->isActive());
     if (title.isEmpty()) {
       QCOMPARE(driver.boxes().size(), 0u);
@@ -356,16 +356,16 @@ class WindowStartTest : public QObject {
     }
     switch (source) {
       case 1:
-        QCOMPARE(form.Chart.ChartBitmap.pixel(0, 0), kFileBackground);
+        QCOMPARE(form.ChartPicture().pixel(0, 0), kFileBackground);
         break;
       case 2: {
-        QImage builtin;
-        QVERIFY(LoadBitmapResource(QStringLiteral(":/Bitmap1"), builtin));
-        QCOMPARE(form.Chart.ChartBitmap, builtin);
+        QtChartSurface builtin;
+        QVERIFY(builtin.LoadResource());
+        QCOMPARE(form.ChartPicture(), builtin.picture());
         break;
       }
       default:
-        QVERIFY(form.Chart.ChartBitmap.isNull());
+        QVERIFY(form.ChartPicture().isNull());
     }
 
     // The answer No ends the program once the loop runs, and only then.
@@ -387,7 +387,7 @@ class WindowStartTest : public QObject {
     ModalDriver driver;
     bool constructed = false;
     try {
-      TForm1 form(test::OptionsIn(dir));
+      Form1Window form(test::OptionsIn(dir));
       constructed = true;
     } catch (const std::exception& error) {
       QVERIFY(QString::fromUtf8(error.what()).contains(QStringLiteral("hatter.bmp")));

@@ -13,7 +13,7 @@
 #include <cstdlib>
 #include <system_error>
 
-#include "qt/tform1.h"
+#include "qt/form1_window.h"
 #include "settings/association.h"
 #include "settings/registry_settings.h"
 
@@ -39,7 +39,7 @@ std::filesystem::path MakeDir(const std::filesystem::path& name) {
 
 bool MainWindowVisible() {
   for (QWidget* w : QApplication::topLevelWidgets()) {
-    if (qobject_cast<TForm1*>(w) != nullptr && w->isVisible()) return true;
+    if (qobject_cast<Form1Window*>(w) != nullptr && w->isVisible()) return true;
   }
   return false;
 }
@@ -77,8 +77,8 @@ bool WriteBitmap(const std::filesystem::path& name, QRgb color, QSize size) {
   return image.save(ToQ(name), "BMP");
 }
 
-StartOptions OptionsIn(const std::filesystem::path& dir) {
-  StartOptions options;
+WindowOptions OptionsIn(const std::filesystem::path& dir) {
+  WindowOptions options;
   options.program_dir = dir;
   return options;
 }

@@ -1,10 +1,10 @@
 // Texts at the window's edge: Windows-1250 pieces, file names, the dialog's filter.
 #include <QTest>
 
+#include "chart/qt/qt_text.h"
+#include "journey/journey_texts.h"
 #include "qt/application.h"
 #include "qt/open_filter.h"
-#include "qt/window_text.h"
-#include "journey/journey_texts.h"
 #include "tests/qt/window_test_support.h"
 
 using namespace vantora;

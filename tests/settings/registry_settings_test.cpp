@@ -8,8 +8,8 @@
 #include <cstring>
 #include <string>
 
-#include "text/cp1250.h"
 #include "temp_registry.h"
+#include "text/cp1250.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -223,16 +223,16 @@ TEST_F(RegistrySettingsTest, ReadKeyStringReportsAMissingKeyAndAnUnreadableValue
   EXPECT_EQ(ReadKeyString("\\SYSTEM\\Nope", "Name", "def"), "def");
   EXPECT_EQ(ReadKeyString("\\SYSTEM\\Setup", "Number", "def2"), "def2");
   const std::vector<RecordedMessage> expected = {
-      {"Can't open registry key: \"\\SYSTEM\\Nope\"", "ORVEX Info", kMbOk | kMbIconInformation,
+      {"Can't open registry key: \"\\SYSTEM\\Nope\"", "ORVEX Info", Buttons::Ok, Icon::Information,
        false},
-      {"Missing registry data : \"Number\"", "", 0, true},
+      {"Missing registry data : \"Number\"", "", Buttons::Ok, Icon::None, true},
   };
   EXPECT_EQ(sink_.messages, expected);
 }
 
 TEST_F(RegistrySettingsTest, ShowFormattedMessageShowsTheWholeText) {
   expect_messages_ = true;
-  RecordingSink yes(kIdYes);
+  RecordingSink yes(Answer::Yes);
   const std::string s250(250, 'x');
   EXPECT_EQ(ShowFormattedMessage(kMbYesNo | kMbIconQuestion, "Cap", "%s%05d", s250.c_str(), 42),
             kIdYes);
@@ -240,7 +240,8 @@ TEST_F(RegistrySettingsTest, ShowFormattedMessageShowsTheWholeText) {
   ShowFormattedMessage(kMbOk, "Long", "[%s]", s400.c_str());
   ShowFormattedMessage(kMbOk, "", "%s", "");
   ASSERT_EQ(yes.messages.size(), 3u);
-  EXPECT_EQ(yes.messages[0], (RecordedMessage{s250 + "00042", "Cap", kMbYesNo | kMbIconQuestion}));
+  EXPECT_EQ(yes.messages[0],
+            (RecordedMessage{s250 + "00042", "Cap", Buttons::YesNo, Icon::Question}));
   EXPECT_EQ(yes.messages[0].text.size(), 255u);
   EXPECT_EQ(yes.messages[1].text, "[" + s400 + "]");
   EXPECT_EQ(yes.messages[2].text, "");
@@ -265,7 +266,8 @@ TEST_F(RegistrySettingsTest, ShowLastErrorShowsTheSystemText) {
   ASSERT_EQ(sink_.messages.size(), 1u);
   const auto& m = sink_.messages[0];
   EXPECT_EQ(m.caption, "ORVEX Info");
-  EXPECT_EQ(m.type, kMbOk | kMbIconInformation);
+  EXPECT_EQ(m.buttons, Buttons::Ok);
+  EXPECT_EQ(m.icon, Icon::Information);
   EXPECT_FALSE(m.text.empty());
   EXPECT_NE(m.text.back(), '\n');
 #ifndef _WIN32

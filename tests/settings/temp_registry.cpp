@@ -35,8 +35,8 @@ void PrintTo(const RegistryValue& value, std::ostream* os) {
 namespace vantora::testing {
 
 void PrintTo(const RecordedMessage& m, std::ostream* os) {
-  *os << (m.plain ? "plain " : "") << "\"" << m.text << "\" caption \"" << m.caption << "\" type "
-      << m.type;
+  *os << (m.plain ? "plain " : "") << "\"" << m.text << "\" caption \"" << m.caption
+      << "\" buttons " << static_cast<int>(m.buttons) << " icon " << static_cast<int>(m.icon);
 }
 
 ScopedEnv::ScopedEnv(std::string name, std::optional<std::string> value) : name_(std::move(name)) {
@@ -190,7 +190,7 @@ RegistryValue DwordValue(std::uint32_t n) {
   return RegistryValue{kRegDword, data};
 }
 
-RecordingSink::RecordingSink(int answer) : answer_(answer) {
+RecordingSink::RecordingSink(Answer answer) : answer_(answer) {
   SetMessageSink(this);
 }
 
@@ -198,13 +198,15 @@ RecordingSink::~RecordingSink() {
   SetMessageSink(nullptr);
 }
 
-int RecordingSink::Show(std::string_view text, std::string_view caption, unsigned type) {
-  messages.push_back(RecordedMessage{std::string(text), std::string(caption), type, false});
+Answer RecordingSink::Show(std::string_view text, std::string_view caption, Buttons buttons,
+                           Icon icon) {
+  messages.push_back(
+      RecordedMessage{std::string(text), std::string(caption), buttons, icon, false});
   return answer_;
 }
 
 void RecordingSink::ShowPlain(std::string_view text) {
-  messages.push_back(RecordedMessage{std::string(text), {}, 0, true});
+  messages.push_back(RecordedMessage{std::string(text), {}, Buttons::Ok, Icon::None, true});
 }
 
 }  // namespace vantora::testing

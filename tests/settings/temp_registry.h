@@ -83,8 +83,9 @@ RegistryValue DwordValue(std::uint32_t n);
 struct RecordedMessage {
   std::string text;
   std::string caption;
-  unsigned type = 0;
-  bool plain = false;  // the plain dialog (no caption, no type)
+  Buttons buttons = Buttons::Ok;
+  Icon icon = Icon::None;
+  bool plain = false;  // the plain dialog (no caption)
 
   bool operator==(const RecordedMessage&) const = default;
 };
@@ -93,16 +94,16 @@ void PrintTo(const RecordedMessage& message, std::ostream* os);
 // Records every message and answers with a fixed button; installed for its lifetime.
 class RecordingSink : public MessageSink {
  public:
-  explicit RecordingSink(int answer = kIdOk);
+  explicit RecordingSink(Answer answer = Answer::Ok);
   ~RecordingSink() override;
 
-  int Show(std::string_view text, std::string_view caption, unsigned type) override;
+  Answer Show(std::string_view text, std::string_view caption, Buttons buttons, Icon icon) override;
   void ShowPlain(std::string_view text) override;
 
   std::vector<RecordedMessage> messages;
 
  private:
-  int answer_;
+  Answer answer_;
 };
 
 #ifndef _WIN32

@@ -1,11 +1,10 @@
-#include "chart/qt/repaint_graph.h"
+#include "chart/repaint_graph.h"
 
 #include <algorithm>
 #include <cstdint>
 
 #include "chart/chart_geometry.h"
 #include "chart/chart_walk.h"
-#include "chart/qt/qt_canvas.h"
 #include "journey/records.h"
 
 namespace vantora {
@@ -24,17 +23,17 @@ class RedrawGuard {
 
 // A background that can no longer be loaded (removed or broken since
 // start-up) gives the one loaded last, without a message on every tick.
-void ReloadBackground(ChartState& state) {
-  if (state.BackgroundSource == kNoBackground) return;
-  QImage image;
-  if (LoadBackground(state.BackgroundSource, state.Background, image)) {
-    state.LastBackground = image;
-  } else if (!state.LastBackground.isNull()) {
-    image = state.LastBackground;
-  } else {
-    LoadBitmapResource(state.Background.resource, image);
+void ReloadBackground(const ChartState& state, ChartSurface& surface) {
+  switch (state.BackgroundSource) {
+    case Background::File:
+      if (!surface.LoadFile(state.BackgroundFile) && !surface.ReloadLast()) surface.LoadResource();
+      break;
+    case Background::Resource:
+      if (!surface.LoadResource()) surface.ReloadLast();
+      break;
+    case Background::None:
+      break;
   }
-  state.ChartBitmap = image;
 }
 
 std::uint32_t StartPosition(int scroll_position) {
@@ -45,16 +44,15 @@ std::uint32_t StartPosition(int scroll_position) {
 
 }  // namespace
 
-bool RepaintGraph(Journey& journey, ChartState& state, const ShowPicture& show) {
+bool RepaintGraph(Journey& journey, ChartState& state, ChartSurface& ChartBitmap) {
   if (!journey.RepaintNeeded || state.Redrawing) return false;
   RedrawGuard guard(state.Redrawing);
-  ReloadBackground(state);
-  {
-    QtCanvas canvas(state.ChartBitmap);
+  ReloadBackground(state, ChartBitmap);
+  ChartBitmap.Draw([&](Canvas& canvas) {
     WalkChart(journey, canvas, state.Colors, state.CursorRow,
               StartPosition(journey.view().ScrollPosition()));
-  }
-  if (show) show(state.ChartBitmap);
+  });
+  ChartBitmap.Show();
   journey.RepaintNeeded = false;
   return true;
 }

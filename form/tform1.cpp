@@ -1,0 +1,144 @@
+#include "form/tform1.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+
+#include "chart/cursor_request.h"
+#include "chart/repaint_graph.h"
+#include "chart/start_background.h"
+#include "form/form_texts.h"
+#include "settings/association.h"
+
+namespace vantora {
+
+TForm1::TForm1(FormView& view, const StartOptions& options) : journey(view), view_(view) {
+  Chart.BackgroundSource = Background::None;
+  // No chart tick may run while start-up's own boxes are open.
+  view_.SetTimerEnabled(false);
+  Chart.Colors = ChartColors{};
+  Chart.CursorRow = 0;
+  Chart.BackgroundFile = options.program_dir / kBackgroundFileName;
+  // Event texts, scroll maximum, caption, image, trip table, the first
+  // statistics and trip list, then the command-line file.
+  journey.StartUp(options.first_argument);
+  LoadBackgroundAtStart();
+  view_.SetTimerEnabled(true);
+}
+
+void TForm1::LoadBackgroundAtStart() {
+  if (!LoadStartBackground(Chart, view_.ChartBitmap())) {
+    throw std::runtime_error("A háttérkép nem olvasható bitmap: " +
+                             NameBytes(Chart.BackgroundFile));
+  }
+  switch (Chart.BackgroundSource) {
+    case Background::File:
+      break;
+    case Background::Resource:
+      view_.ShowMessage(Text(texts::kBackgroundFromResource), Text(texts::kInfoCaption),
+                        Buttons::Ok, Icon::Information);
+      break;
+    case Background::None:
+      if (view_.ShowMessage(Text(texts::kNoBackground), Text(texts::kStartErrorCaption),
+                            Buttons::YesNo, Icon::Question) != Answer::Yes) {
+        Exit1Click();
+      }
+      break;
+  }
+}
+
+void TForm1::Open1Click() {
+  journey.Open1Click();
+}
+
+void TForm1::OpenDroppedFile(const std::filesystem::path& name) {
+  journey.CommandLineFile = name;
+  journey.OpenFromCommandLine = true;
+  journey.Open1Click();
+}
+
+void TForm1::Exit1Click() {
+  view_.Terminate();
+}
+
+void TForm1::Inf1Click() {
+  view_.ShowMessage(Text(texts::kInfo), Text(texts::kInfoCaption), Buttons::Ok, Icon::Information);
+}
+
+void TForm1::FormActivate() {
+  CreateTarsitas();
+}
+
+void TForm1::WindowActivated() {
+  if (activated_) return;
+  activated_ = true;
+  FormActivate();
+}
+
+void TForm1::CreateTarsitas() {
+  vantora::CreateTarsitas(
+      [this](std::string_view text, std::string_view caption) {
+        return view_.ShowMessage(Text(text), Text(caption), Buttons::YesNo, Icon::Question) ==
+               Answer::Yes;
+      },
+      view_.ProgramPath());
+}
+
+void TForm1::ListBox1Click() {
+  journey.ListBox1Click();
+}
+
+void TForm1::Timer1Timer() {
+  RepaintGraph();
+}
+
+void TForm1::RepaintGraph() {
+  vantora::RepaintGraph(journey, Chart, view_.ChartBitmap());
+}
+
+void TForm1::ScrollBar1Change() {
+  journey.RepaintNeeded = true;
+}
+
+void TForm1::GraphMouseMove(bool left_held, int x, int y) {
+  CursorRequest(left_held, x, y, Chart.CursorRow, journey.RepaintNeeded);
+}
+
+void TForm1::GraphMouseDown(bool left_held, int x, int y) {
+  CursorRequest(left_held, x, y, Chart.CursorRow, journey.RepaintNeeded);
+}
+
+void TForm1::GraphWheel(int angle_delta, int lines_per_notch) {
+  constexpr int kNotch = 120;
+  wheel_remainder_ += angle_delta * lines_per_notch;
+  const int steps = wheel_remainder_ / kNotch;
+  if (steps == 0) return;
+  wheel_remainder_ -= steps * kNotch;
+  view_.SetScrollPosition(view_.ScrollPosition() - steps * kSmallStep);
+}
+
+void TForm1::GraphKey(ChartKey key) {
+  const int position = view_.ScrollPosition();
+  switch (key) {
+    case ChartKey::PageUp:
+      view_.SetScrollPosition(position - kLargeStep);
+      break;
+    case ChartKey::PageDown:
+      view_.SetScrollPosition(position + kLargeStep);
+      break;
+    case ChartKey::Home:
+      view_.SetScrollPosition(0);
+      break;
+    case ChartKey::End:
+      view_.SetScrollPosition(view_.ScrollMaximum());
+      break;
+    case ChartKey::Up:
+      view_.SetScrollPosition(position - kSmallStep);
+      break;
+    case ChartKey::Down:
+      view_.SetScrollPosition(position + kSmallStep);
+      break;
+  }
+}
+
+}  // namespace vantora

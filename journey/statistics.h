@@ -1,0 +1,45 @@
+// The figures of the recording and of one trip, and their label texts, as
+// plain functions over the image and the trip record: the window shows
+// them, the report prints them.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "journey/records.h"
+#include "journey/trips.h"
+
+namespace vantora {
+
+inline constexpr int kScrollMaximum = 6516;
+
+// Every sample from position 4 on, or the first unknown byte met.
+struct GlobalSpeeds {
+  std::uint8_t max = 0;
+  std::uint32_t count = 0;
+  std::uint32_t sum = 0;
+  std::optional<UnknownData> unknown;
+};
+GlobalSpeeds ComputeGlobalSpeeds(const Image& image);
+
+// Label8 and Label9.
+struct GlobalTexts {
+  std::string Label8, Label9;
+};
+GlobalTexts GlobalLabelTexts(const GlobalSpeeds& speeds);
+
+// Start, duration, length, average and maximum: Label2, Label3, Label6,
+// Label5 and Label4.
+struct TripTexts {
+  std::string Label2, Label3, Label6, Label5, Label4;
+};
+TripTexts TripLabelTexts(const UtRecord& r);
+
+// Where ScrollBar1 goes when the trip is selected, within 0..maximum.
+int TripScrollPosition(const UtRecord& r, int maximum);
+
+// The "%6.3f" of a count of metres in km, with a point whatever the locale.
+std::string FormatKilometres(std::uint32_t metres);
+
+}  // namespace vantora
