@@ -20,9 +20,9 @@
 #include "journey/memory_view.h"
 #include "journey/records.h"
 
-#include "chart/canvas.h"
 #include "chart/chart_walk.h"
 #include "chart/cursor_request.h"
+#include "tests/chart/checking_canvas.h"
 
 namespace {
 
@@ -35,24 +35,6 @@ using namespace vantora;
 void Check(bool ok, const char* what) {
   if (!ok) Fail(what);
 }
-
-// A canvas that draws nothing and checks what it is given.
-class CheckingCanvas : public Canvas {
- public:
-  void SetPenColor(Rgb) override {}
-  void MoveTo(int, int y) override { CheckRow(y); }
-  void LineTo(int, int y) override { CheckRow(y); }
-  void TextOutAt(int, int, std::string_view text) override {
-    // Every text of a redraw is built in a buffer of 100 bytes.
-    Check(text.size() < 100, "a chart text longer than its buffer");
-    Check(text.find('\0') == std::string_view::npos, "a zero byte in a chart text");
-  }
-  int TextWidth(std::string_view text) override { return 6 * static_cast<int>(text.size()); }
-  int TextHeight(std::string_view) override { return 14; }
-
- private:
-  static void CheckRow(int y) { Check(y >= 15 && y <= 384, "a line outside the chart's rows"); }
-};
 
 // The data file and the dump of this process, in memory where it can be.
 struct Folder {
@@ -140,7 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto redraw = [&] {
     if (redrawing || !journey->RepaintNeeded) return;
     redrawing = true;
-    CheckingCanvas canvas;
+    CheckingCanvas canvas(Fail);
     WalkChart(*journey, canvas, colors, cursor_row,
               static_cast<std::uint32_t>(journey->view().ScrollPosition()) * 10);
     journey->RepaintNeeded = false;

@@ -90,4 +90,18 @@ bool MraBuilder::WriteFile(const std::filesystem::path& path) const {
   return std::fclose(f) == 0 && ok;
 }
 
+MraBuilder TwoTripRecording() {
+  return MraBuilder()
+      .Mark()
+      .Place("Győr")
+      .Time(MakePackedTime(2004, 3, 15, 7, 5, 9))
+      .Speeds({10, 20, 30})
+      .Odometer(0x0A0A)
+      .Place("Pécs")
+      .Time(MakePackedTime(2004, 3, 15, 9, 0, 0))
+      .Speeds({60, 70})
+      .Odometer(0x1A0A)
+      .Place("Érd");
+}
+
 }  // namespace vantora

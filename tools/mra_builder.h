@@ -51,4 +51,9 @@ constexpr std::uint32_t MakePackedTime(int year, int month, int day, int hour, i
          hour * 3600u + minute * 60u + second;
 }
 
+// The small recording that the tests load and keep: Győr -> Pécs and
+// Pécs -> Érd after the end marker, with 0x0A bytes in both odometer readings
+// (the dump writes them as CR LF).
+MraBuilder TwoTripRecording();
+
 }  // namespace vantora

@@ -11,6 +11,7 @@
 #include "chart/cursor_request.h"
 #include "tests/chart/chart_images.h"
 #include "tests/chart/chart_qt_fixture.h"
+#include "tests/support/working_folder.h"
 #include "text/cp1250.h"
 #include "tools/mra_builder.h"
 
@@ -47,23 +48,12 @@ std::vector<int> Join(std::vector<int> a, const std::vector<int>& b) {
   return a;
 }
 
-class CurrentDir {
- public:
-  explicit CurrentDir(const std::filesystem::path& dir) : old_(std::filesystem::current_path()) {
-    std::filesystem::current_path(dir);
-  }
-  ~CurrentDir() { std::filesystem::current_path(old_); }
-
- private:
-  std::filesystem::path old_;
-};
-
 TEST_F(ChartQt, EndMarkerRowAfterALoad) {
-  const auto folder = testing::ToPath(dir.path());
-  const auto file = folder / "trip.mra";
+  // The load leaves its dump in the working folder.
+  const test::WorkingFolder here;
+  const auto file = here.path() / "trip.mra";
   ASSERT_TRUE(MraBuilder().Mark().Fill(10).Speeds({0, 0}).WriteFile(file.string()));
   {
-    CurrentDir here(folder);  // the load leaves its dump in the current folder
     journey.RepaintNeeded = false;
     journey.CommandLineFile = file;
     journey.OpenFromCommandLine = true;

@@ -11,11 +11,11 @@
 #include <iterator>
 #include <random>
 
-#include "text/cp1250.h"
 #include "journey/records.h"
+#include "text/cp1250.h"
 
-#include "chart/canvas.h"
 #include "chart/chart_walk.h"
+#include "tests/chart/checking_canvas.h"
 
 namespace vantora::faults {
 namespace {
@@ -27,44 +27,6 @@ std::vector<std::uint8_t> ReadAll(const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
-
-MraBuilder Earlier() {
-  return MraBuilder()
-      .Mark()
-      .Place("Győr")
-      .Time(MakePackedTime(2004, 3, 15, 7, 5, 9))
-      .Speeds({10, 20, 30})
-      .Odometer(1000)
-      .Place("Pécs")
-      .Time(MakePackedTime(2004, 3, 15, 9, 0, 0))
-      .Speeds({60, 70})
-      .Odometer(5000)
-      .Place("Érd");
-}
-
-// Draws nothing; fails the test on anything the chart must never do.
-class CheckingCanvas : public Canvas {
- public:
-  void SetPenColor(Rgb) override {}
-  void MoveTo(int x, int y) override { Check(x, y); }
-  void LineTo(int x, int y) override { Check(x, y); }
-  void TextOutAt(int, int y, std::string_view text) override {
-    EXPECT_LT(text.size(), 100u) << "a chart text longer than its buffer";
-    EXPECT_EQ(text.find('\0'), std::string_view::npos);
-    EXPECT_GE(y, 15 - 7);
-    EXPECT_LE(y, 384);
-  }
-  int TextWidth(std::string_view text) override { return 6 * static_cast<int>(text.size()); }
-  int TextHeight(std::string_view) override { return 13; }
-
- private:
-  static void Check(int x, int y) {
-    EXPECT_GE(x, 295);
-    EXPECT_LE(x, 600);
-    EXPECT_GE(y, 15);
-    EXPECT_LE(y, 384);
-  }
-};
 
 }  // namespace
 
@@ -87,36 +49,18 @@ Image Rotated(const std::vector<std::uint8_t>& file, std::uint32_t m) {
 }
 
 void FaultTest::SetUp() {
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::string name = std::string(info->test_suite_name()) + "." + info->name();
-  std::replace(name.begin(), name.end(), '/', '_');
-  dir_ = std::filesystem::temp_directory_path() /
-         ("vantora-faults-" + name + "-" + std::to_string(std::random_device{}()));
-  std::filesystem::remove_all(dir_);
-  std::filesystem::create_directories(dir_);
-  old_cwd_ = std::filesystem::current_path();
-  std::filesystem::current_path(dir_);
+  folder_ = std::make_unique<test::WorkingFolder>("vantora-faults-");
+  dir_ = folder_->path();
   journey.StartUp(std::nullopt);
 }
 
 void FaultTest::TearDown() {
-  std::filesystem::current_path(old_cwd_);
-  std::error_code ec;
-  for (auto it = std::filesystem::recursive_directory_iterator(dir_, ec);
-       it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-    if (it->is_directory(ec) && !it->is_symlink(ec)) {
-      std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
-                                   std::filesystem::perm_options::add, ec);
-    }
-  }
-  std::filesystem::permissions(dir_, std::filesystem::perms::owner_all,
-                               std::filesystem::perm_options::add, ec);
-  std::filesystem::remove_all(dir_, ec);
+  folder_.reset();
 }
 
 void FaultTest::LoadEarlier() {
   const auto earlier = dir_ / "earlier.mra";
-  ASSERT_TRUE(Earlier().WriteFile(earlier.string()));
+  ASSERT_TRUE(TwoTripRecording().WriteFile(earlier.string()));
   Load(earlier);
   ASSERT_TRUE(journey.LastLoadRefreshed);
   ASSERT_EQ(view.items(), (std::vector<std::string>{Cp("Győr -> Pécs"), Cp("Pécs -> Érd")}));
@@ -238,7 +182,7 @@ void FaultTest::ExerciseEverything() {
     ASSERT_NE(text, nullptr);
     EXPECT_LT(std::strlen(text), 256u);
   }
-  CheckingCanvas canvas;
+  CheckingCanvas canvas([](const char* what) { ADD_FAILURE() << what; });
   const ChartColors colors;
   for (const int position : {0, 1, 3276, kScrollMaximum - 1, kScrollMaximum}) {
     for (const std::int32_t cursor : {0, 16, 200, 384}) {

@@ -9,11 +9,13 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "journey/journey.h"
 #include "journey/memory_view.h"
+#include "tests/support/working_folder.h"
 #include "tools/mra_builder.h"
 
 namespace vantora::faults {
@@ -69,7 +71,8 @@ class FaultTest : public ::testing::Test {
   // reads outside the image or runs on.
   void ExerciseEverything();
 
-  std::filesystem::path dir_, old_cwd_;
+  std::unique_ptr<test::WorkingFolder> folder_;
+  std::filesystem::path dir_;
   FaultView view;
   Journey journey{view};
 };

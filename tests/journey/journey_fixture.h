@@ -5,13 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <random>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "text/cp1250.h"
 #include "journey/journey.h"
 #include "journey/memory_view.h"
+#include "tests/support/working_folder.h"
+#include "text/cp1250.h"
 #include "tools/mra_builder.h"
 
 namespace vantora::testing {
@@ -19,25 +20,10 @@ namespace vantora::testing {
 class JourneyTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(info->test_suite_name()) + "." + info->name();
-    for (char& c : name) {
-      if (c == '/') c = '_';
-    }
-    dir_ = std::filesystem::temp_directory_path() /
-           ("vantora-test-" + name + "-" + std::to_string(std::random_device{}()));
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-    old_cwd_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_);
+    folder_ = std::make_unique<test::WorkingFolder>();
+    dir_ = folder_->path();
   }
-  void TearDown() override {
-    std::filesystem::current_path(old_cwd_);
-    std::error_code ec;
-    std::filesystem::permissions(dir_, std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::add, ec);
-    std::filesystem::remove_all(dir_, ec);
-  }
+  void TearDown() override { folder_.reset(); }
 
   // Puts a stream into the image from position 0 on; the rest is filler.
   void SetImage(const MraBuilder& b) {
@@ -58,7 +44,8 @@ class JourneyTest : public ::testing::Test {
   // Start-up, then a load of `path` from the command line.
   void StartWith(const std::filesystem::path& path) { journey.StartUp(path); }
 
-  std::filesystem::path dir_, old_cwd_;
+  std::unique_ptr<test::WorkingFolder> folder_;
+  std::filesystem::path dir_;
   MemoryView view;
   Journey journey{view};
 };

@@ -23,27 +23,12 @@ std::vector<std::uint8_t> ReadAll(const std::filesystem::path& p) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// One small recording: two trips, a newline byte in a value for the dump.
-MraBuilder Recording() {
-  return MraBuilder()
-      .Mark()
-      .Place("Győr")
-      .Time(MakePackedTime(2004, 3, 15, 7, 5, 9))
-      .Speeds({10, 20, 30})
-      .Odometer(0x0A0A)
-      .Place("Pécs")
-      .Time(MakePackedTime(2004, 3, 15, 9, 0, 0))
-      .Speeds({60, 70})
-      .Odometer(0x1A0A)
-      .Place("Érd");
-}
-
 class LoadTest : public JourneyTest {
  protected:
   // A loaded recording whose state the failing loads must keep.
   void LoadEarlier() {
     const auto earlier = dir_ / "earlier.mra";
-    ASSERT_TRUE(Recording().WriteFile(earlier));
+    ASSERT_TRUE(TwoTripRecording().WriteFile(earlier));
     StartWith(earlier);
     ASSERT_EQ(view.caption().Bytes(), NameBytes(earlier));
     ASSERT_EQ(view.items().size(), 2u);
@@ -66,13 +51,13 @@ class LoadTest : public JourneyTest {
 
 TEST_F(LoadTest, SuccessfulLoadRotatesDumpsAndRefreshes) {
   const auto ring =
-      Recording().FillTo(300).Ring(kImageSize, 65000);  // marker near the end, wrapped
+      TwoTripRecording().FillTo(300).Ring(kImageSize, 65000);  // marker near the end, wrapped
   const auto file = WriteFile("Utak.MRA", ring);
   StartWith(file);
   EXPECT_TRUE(view.messages().empty());
   EXPECT_EQ(view.caption().Bytes(), NameBytes(file));
   EXPECT_FALSE(journey.OpenFromCommandLine);
-  const auto expected = Recording().FillTo(kImageSize).bytes();
+  const auto expected = TwoTripRecording().FillTo(kImageSize).bytes();
   EXPECT_TRUE(std::equal(expected.begin(), expected.end(), journey.DataImage.begin()));
   EXPECT_EQ(view.items(), (std::vector<std::string>{Cp("Győr -> Pécs"), Cp("Pécs -> Érd")}));
   EXPECT_EQ(view.label(Label::Label8), Cp("Maximális sebesség:  70 km/h"));
@@ -243,7 +228,7 @@ TEST_F(LoadTest, DialogIsUsedUnlessTheCommandLineNamesTheFile) {
   EXPECT_TRUE(view.messages().empty());
 
   const auto file = dir_ / "x.mra";
-  ASSERT_TRUE(Recording().WriteFile(file));
+  ASSERT_TRUE(TwoTripRecording().WriteFile(file));
   view.dialog_files.push_back(file);
   journey.Open1Click();
   EXPECT_EQ(view.caption().Bytes(), NameBytes(file));

@@ -100,17 +100,7 @@ class ReportTest : public ::testing::Test {
 };
 
 TEST_F(ReportTest, JsonDescribesTheLoadFieldByField) {
-  const auto file = Write("Győr.mra", MraBuilder()
-                                          .Mark()
-                                          .Place("Győr")
-                                          .Time(MakePackedTime(2004, 3, 15, 7, 5, 9))
-                                          .Speeds({10, 20, 31})
-                                          .Odometer(1500)
-                                          .Place("Pécs")
-                                          .Time(MakePackedTime(2004, 3, 15, 9, 0, 0))
-                                          .Speeds({60, 70})
-                                          .Odometer(5500)
-                                          .Place("Érd"));
+  const auto file = Write("Győr.mra", TwoTripRecording());
   const json j = RunJson(file, {15, 4, 65535});
   EXPECT_EQ(j["file"], file);
   EXPECT_EQ(j["caption"], file);
@@ -125,20 +115,20 @@ TEST_F(ReportTest, JsonDescribesTheLoadFieldByField) {
   EXPECT_EQ(t0["FromPlace"], "Győr");
   EXPECT_EQ(t0["ToPlace"], "Pécs");
   EXPECT_EQ(t0["StartOdometer"], 0);
-  EXPECT_EQ(t0["EndOdometer"], 1500);
+  EXPECT_EQ(t0["EndOdometer"], 0x0A0A);
   EXPECT_EQ(t0["StartTime"], MakePackedTime(2004, 3, 15, 7, 5, 9));
   EXPECT_EQ(t0["SampleCount"], 3);
   EXPECT_EQ(t0["AvgSpeed"], 20);
-  EXPECT_EQ(t0["MaxSpeed"], 31);
+  EXPECT_EQ(t0["MaxSpeed"], 30);
   EXPECT_EQ(t0["Label2"], "Kezdete:  2004:03:15 7:05:09");
   EXPECT_EQ(t0["Label3"], "Időtartama:  03 mp");
   EXPECT_EQ(t0["Label6"], "Hossza: [Nincs adat]");
   EXPECT_EQ(t0["Label5"], "Átlagsebesség:  20 km/h");
-  EXPECT_EQ(t0["Label4"], "Max sebesség:  31 km/h");
+  EXPECT_EQ(t0["Label4"], "Max sebesség:  30 km/h");
   EXPECT_EQ(t0["ScrollBar1"], 0);
   const json& t1 = j["trips"][1];
-  EXPECT_EQ(t1["Label6"], "Hossza:   4.000 km");
-  EXPECT_EQ(t1["StartOdometer"], 1500);
+  EXPECT_EQ(t1["Label6"], "Hossza:   4.096 km");
+  EXPECT_EQ(t1["StartOdometer"], 0x0A0A);
   EXPECT_EQ(j["time_at"], json::parse(R"([{"pos":15,"text":"2004:03:15 7:05:09"},)"
                                       R"({"pos":4,"text":"[Ismeretlen időpont]"},)"
                                       R"({"pos":65535,"text":"[Ismeretlen időpont]"}])"));
