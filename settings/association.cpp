@@ -11,9 +11,9 @@
 #include "settings/desktop_association.h"
 #endif
 
-#include "text/cp1250.h"
 #include "settings/registry_settings.h"
 #include "settings/registry_store.h"
+#include "text/cp1250.h"
 
 namespace vantora {
 namespace {

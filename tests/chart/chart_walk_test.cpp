@@ -6,12 +6,12 @@
 
 #include <string>
 
-#include "text/cp1250.h"
 #include "journey/event_text.h"
-#include "journey/memory_view.h"
 #include "journey/journey_texts.h"
+#include "journey/memory_view.h"
 #include "tests/chart/chart_images.h"
 #include "tests/chart/recording_canvas.h"
+#include "text/cp1250.h"
 #include "tools/mra_builder.h"
 
 namespace vantora {

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "journey/file_names.h"
-#include "text/text.h"
 #include "journey_fixture.h"
+#include "text/text.h"
 
 #ifndef _WIN32
 #include <sys/stat.h>

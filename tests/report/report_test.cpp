@@ -12,9 +12,9 @@
 #include <QImage>
 #endif
 
+#include "report/report.h"
 #include "text/cp1250.h"
 #include "text/text.h"
-#include "report/report.h"
 #include "tools/mra_builder.h"
 
 namespace vantora::report {

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "text/cp1250.h"
 #include "temp_registry.h"
+#include "text/cp1250.h"
 
 namespace vantora {
 namespace {

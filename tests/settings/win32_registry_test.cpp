@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "text/cp1250.h"
 #include "settings/association.h"
 #include "settings/registry_settings.h"
 #include "settings/registry_store.h"
 #include "temp_registry.h"
+#include "text/cp1250.h"
 
 namespace vantora {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "text/cp1250.h"
 #include "journey/journey_texts.h"
+#include "text/cp1250.h"
 
 #ifndef _WIN32
 #include <iconv.h>

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "text/cp1250.h"
 #include "tests/tools/recording_check.h"
+#include "text/cp1250.h"
 
 namespace vantora {
 namespace {
