@@ -1,0 +1,118 @@
+// The window in memory for TForm1: a MemoryView for what the journey code
+// shows, and a log of what start-up and the handlers ask of the window, the
+// chart surface included, in the order they ask it.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "form/form_view.h"
+#include "journey/memory_view.h"
+#include "tests/chart/recording_canvas.h"
+
+namespace vantora::test {
+
+class MemoryFormView;
+
+// A chart surface whose backgrounds load as the test says.
+class MemorySurface : public ChartSurface {
+ public:
+  explicit MemorySurface(std::vector<std::string>& log) : log_(log) {}
+
+  bool LoadFile(const std::filesystem::path& file) override {
+    log_.push_back("load file " + file.filename().string());
+    return Loaded(file_loads);
+  }
+  bool LoadResource() override {
+    log_.push_back("load resource");
+    return Loaded(resource_loads);
+  }
+  bool ReloadLast() override {
+    log_.push_back("reload last");
+    return has_last;
+  }
+  void Draw(const std::function<void(Canvas& canvas)>& draw) override {
+    canvas = testing::RecordingCanvas();
+    draw(canvas);
+  }
+  void Show() override {
+    log_.push_back("show");
+    ++shows;
+  }
+
+  bool file_loads = true;
+  bool resource_loads = true;
+  bool has_last = false;
+  int shows = 0;
+  testing::RecordingCanvas canvas;
+
+ private:
+  bool Loaded(bool ok) {
+    has_last = has_last || ok;
+    return ok;
+  }
+  std::vector<std::string>& log_;
+};
+
+class MemoryFormView : public FormView {
+ public:
+  // JourneyView: what the journey code shows goes to `shown`; boxes and the
+  // caption are logged too.
+  Answer ShowMessage(const Text& text, const Text& caption, Buttons buttons, Icon icon) override {
+    log.push_back("box " + caption.Utf8());
+    return shown.ShowMessage(text, caption, buttons, icon);
+  }
+  void SetLabel(Label label, std::string_view cp1250) override { shown.SetLabel(label, cp1250); }
+  void SetCaption(const Text& caption) override {
+    log.push_back("caption " + caption.Utf8());
+    shown.SetCaption(caption);
+  }
+  void ClearList() override { shown.ClearList(); }
+  void AppendListItem(std::string_view cp1250) override { shown.AppendListItem(cp1250); }
+  void SelectListItem(int index) override { shown.SelectListItem(index); }
+  int SelectedListItem() const override { return shown.SelectedListItem(); }
+  int ScrollPosition() const override { return shown.ScrollPosition(); }
+  int ScrollMaximum() const override { return shown.ScrollMaximum(); }
+  void SetScrollMaximum(int maximum) override {
+    log.push_back("scroll maximum " + std::to_string(maximum));
+    shown.SetScrollMaximum(maximum);
+  }
+  void SetScrollPosition(int position) override { shown.SetScrollPosition(position); }
+  std::optional<std::filesystem::path> ChooseOpenFile(std::string_view filter_cp1250,
+                                                      int filter_index) override {
+    log.push_back("open dialog");
+    return shown.ChooseOpenFile(filter_cp1250, filter_index);
+  }
+
+  // FormView.
+  void SetTimerEnabled(bool enabled) override {
+    log.push_back(enabled ? "timer on" : "timer off");
+    timer_enabled = enabled;
+  }
+  void Terminate() override {
+    log.push_back("terminate");
+    ++terminations;
+  }
+  std::filesystem::path ProgramPath() override { return program_path; }
+  ChartSurface& ChartBitmap() override { return surface; }
+
+  // The position of the first entry of the log that starts with `prefix`,
+  // or -1.
+  int Find(const std::string& prefix) const {
+    for (std::size_t i = 0; i < log.size(); ++i) {
+      if (log[i].rfind(prefix, 0) == 0) return static_cast<int>(i);
+    }
+    return -1;
+  }
+
+  MemoryView shown;
+  std::vector<std::string> log;
+  MemorySurface surface{log};
+  bool timer_enabled = true;  // the layout leaves the timer running
+  int terminations = 0;
+  std::filesystem::path program_path = "/opt/vantora/vantora";
+};
+
+}  // namespace vantora::test
