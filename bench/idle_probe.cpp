@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <cstdio>
 #include <functional>
+#include <utility>
 
 #include "qt/application.h"
 #include "qt/form1_window.h"
@@ -56,8 +57,9 @@ void After(int ms, std::function<void()> f) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  auto first = vantora::FirstArgument(argc, argv);
   vantora::Application app(argc, argv);
-  const vantora::WindowOptions options = vantora::StartOptionsFromCommandLine(argc, argv);
+  const vantora::WindowOptions options = vantora::StartOptionsFor(std::move(first));
   vantora::Form1Window form(options);
   Watcher watcher(form);
   for (QWidget* w : form.findChildren<QWidget*>()) w->installEventFilter(&watcher);

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <utility>
 
 #include "qt/application.h"
 #include "qt/error_display.h"
@@ -9,10 +10,13 @@
 #include "qt/start_options.h"
 
 int main(int argc, char** argv) {
+  // Before the application takes its own options out of the command line: a
+  // file named like one of them is still the file to open.
+  auto first_argument = vantora::FirstArgument(argc, argv);
   std::unique_ptr<vantora::Application> app;
   try {
     app = std::make_unique<vantora::Application>(argc, argv);
-    const vantora::WindowOptions options = vantora::StartOptionsFromCommandLine(argc, argv);
+    const vantora::WindowOptions options = vantora::StartOptionsFor(std::move(first_argument));
     vantora::Form1Window form(options);
     form.show();
     app->exec();

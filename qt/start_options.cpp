@@ -1,27 +1,37 @@
 #include "qt/start_options.h"
 
 #include <QCoreApplication>
-#include <QStringList>
 
 #include "chart/qt/qt_text.h"
 
+#ifdef _WIN32
+#include <shellapi.h>
+#include <windows.h>
+#endif
+
 namespace vantora {
 
-WindowOptions StartOptionsFromCommandLine(int argc, char** argv) {
-  WindowOptions options;
-  options.program_dir = PathFromQString(QCoreApplication::applicationDirPath());
+std::optional<std::filesystem::path> FirstArgument(int argc, char** argv) {
 #ifdef _WIN32
   (void)argc;
   (void)argv;
-  // Qt splits the command line as the C runtime does; the wide text keeps
-  // every character of the name.
-  const QStringList args = QCoreApplication::arguments();
-  if (args.size() > 1) options.first_argument = std::filesystem::path(args[1].toStdWString());
+  // The wide command line keeps every character of the name.
+  int count = 0;
+  LPWSTR* args = CommandLineToArgvW(GetCommandLineW(), &count);
+  std::optional<std::filesystem::path> first;
+  if (args != nullptr && count > 1) first = std::filesystem::path(args[1]);
+  if (args != nullptr) LocalFree(args);
+  return first;
 #else
-  // QApplication has taken its own options out of argv; the rest are the
-  // platform's bytes, which a decoded QString could not always give back.
-  if (argc > 1 && argv[1] != nullptr) options.first_argument = std::filesystem::path(argv[1]);
+  if (argc > 1 && argv[1] != nullptr) return std::filesystem::path(argv[1]);
+  return std::nullopt;
 #endif
+}
+
+WindowOptions StartOptionsFor(std::optional<std::filesystem::path> first_argument) {
+  WindowOptions options;
+  options.program_dir = PathFromQString(QCoreApplication::applicationDirPath());
+  options.first_argument = std::move(first_argument);
   return options;
 }
 
