@@ -121,7 +121,9 @@ void Form1Window::SetLabel(Label label, std::string_view cp1250) {
 }
 
 void Form1Window::SetCaption(const Text& caption) {
-  setWindowTitle(ToQString(caption));
+  // "[*]" is Qt's placeholder for the modified mark; doubled, it is shown as
+  // it stands, so a file name keeps it.
+  setWindowTitle(ToQString(caption).replace(QStringLiteral("[*]"), QStringLiteral("[*][*]")));
 }
 
 // The list's click event belongs to the user: the program's own changes to

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QUrl>
+#include <QWindow>
 #include <cstdlib>
 
 #include "qt/application.h"
@@ -113,6 +114,19 @@ class WindowCommandsTest : public QObject {
     QCOMPARE(driver.boxes().size(), 1u);
     QCOMPARE(driver.boxes()[0].text, QStringLiteral("A %1 fájl nem létezik!").arg(test::ToQ(name)));
     QCOMPARE(form.windowTitle(), NoFile());
+  }
+
+  void captionShowsTheFileNameExactly() {
+    // Qt would take "[*]" for its modified mark and drop it.
+    for (const char* file : {"a[*]b.mra", "[*][*].mra", "[*].mra"}) {
+      const auto name = WriteRecording(test::NewFolder("data") / file);
+      auto options = test::OptionsIn(test::FolderWithBackground(kBackground));
+      options.first_argument = name;
+      Form1Window form(options);
+      form.show();
+      QVERIFY(form.windowHandle() != nullptr);
+      QCOMPARE(form.windowHandle()->title(), test::ToQ(name));
+    }
   }
 
   void cancelledDialogChangesNothing() {
