@@ -1,3 +1,9 @@
+// chart/: the chart, standard library only. The walk over the image
+// (chart_walk.h) draws through a Canvas (canvas.h) into a ChartSurface
+// (chart_surface.h); geometry and colours are fixed (chart_geometry.h,
+// chart_colors.h); the mouse rule is cursor_request.h. Each window library
+// brings its canvas and surface (chart/qt/ for Qt).
+//
 // One redraw of the chart, for the window's timer and for the report tool.
 #pragma once
 

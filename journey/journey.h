@@ -1,3 +1,8 @@
+// journey/: the recording, standard library only. The image and the loader
+// (records.h, loader.h), time and event texts (time_text.h, event_text.h),
+// the trip scan (trips.h), the figures (statistics.h), and here the state
+// and the commands over them.
+//
 // The recording and everything worked out from it: the state that the main
 // window owns and the commands that change it and show it. The figures and
 // texts themselves are plain functions (trips.h, statistics.h); this class

@@ -1,4 +1,6 @@
-// vantora-report: what the window would show for a recording, without a window.
+// vantora-report: what the window would show for a recording, without a
+// window. It runs the journey start-up and load and prints the same plain
+// functions' texts that the window's selection shows (journey/statistics.h).
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,8 @@
+// settings/: the registry, standard library only (the Win32 store uses the
+// Win32 API): the named settings here, the ".mra" offer (association.h), and
+// one store interface (registry_store.h) with the Win32 registry and the
+// REGEDIT4 file store as its backends.
+//
 // Named settings as string values under HKEY_LOCAL_MACHINE: the program's own key
 // "\SOFTWARE\KELMAR\VANTORA" and the key "\SOFTWARE\ORVEX" shared by the maker's programs.
 //

@@ -1,3 +1,7 @@
+// text/: the lowest layer, standard library only, used by journey/ and
+// settings/: Windows-1250 texts (cp1250.h), display texts (here), fixed
+// fields (bounded_copy.h) and the message-box vocabulary (message.h).
+//
 // A display text made of Windows-1250 pieces and file names. File names keep
 // the platform's own spelling (UTF-8 on the systems we build for), so the
 // window can show them unchanged while the rest is decoded from Windows-1250.
