@@ -53,22 +53,6 @@ QStringList Items(const QListWidget* list) {
   return items;
 }
 
-// Two trips: Győr to Pécs, and Pécs to Szeged.
-MraBuilder TwoTrips() {
-  MraBuilder b;
-  b.Place("Győr")
-      .Time(MakePackedTime(2004, 3, 1, 8, 0, 0))
-      .Speeds({10, 20, 30})
-      .Odometer(1000)
-      .Place("Pécs")
-      .Time(MakePackedTime(2004, 3, 1, 9, 0, 0))
-      .Speeds({40, 50})
-      .Odometer(5000)
-      .Place("Szeged")
-      .Mark();
-  return b;
-}
-
 class ThrowingObject : public QObject {
  public:
   bool event(QEvent* event) override {
@@ -267,7 +251,7 @@ class WindowStartTest : public QObject {
 
   void commandLineFileLoads() {
     const auto name = test::NewFolder("data") / "Győr–Szeged út.mra";
-    QVERIFY(TwoTrips().WriteFile(name.native()));
+    QVERIFY(TwoTripRecording().WriteFile(name.native()));
     auto options = test::OptionsIn(test::FolderWithBackground(kFileBackground));
     options.first_argument = name;
     ModalDriver driver;
@@ -275,25 +259,25 @@ class WindowStartTest : public QObject {
     QCOMPARE(driver.boxes().size(), 0u);
     QCOMPARE(form.windowTitle(), test::ToQ(name));
     QCOMPARE(Items(form.ListBox1),
-             (QStringList{QStringLiteral("Győr -> Pécs"), QStringLiteral("Pécs -> Szeged")}));
+             (QStringList{QStringLiteral("Győr -> Pécs"), QStringLiteral("Pécs -> Érd")}));
     QCOMPARE(form.ListBox1->currentRow(), 0);
-    QCOMPARE(form.Label8->text(), QStringLiteral("Maximális sebesség:  50 km/h"));
-    QCOMPARE(form.Label9->text(), QStringLiteral("Átlagsebesség:  30 km/h"));
+    QCOMPARE(form.Label8->text(), QStringLiteral("Maximális sebesség:  70 km/h"));
+    QCOMPARE(form.Label9->text(), QStringLiteral("Átlagsebesség:  38 km/h"));
     CompareLabels(form, JourneyInMemory(name));
     QCOMPARE(form.journey().DataImage[0], rcEnd);
   }
 
   void userSelectionShowsTheTrip() {
     const auto name = test::NewFolder("data") / "trips.mra";
-    QVERIFY(TwoTrips().WriteFile(name.native()));
+    QVERIFY(TwoTripRecording().WriteFile(name.native()));
     auto options = test::OptionsIn(test::FolderWithBackground(kFileBackground));
     options.first_argument = name;
     Form1Window form(options);
     const QString first_length = form.Label6->text();
     QTest::keyClick(form.ListBox1, Qt::Key_Down);
     QCOMPARE(form.ListBox1->currentRow(), 1);
-    QCOMPARE(form.Label6->text(), QStringLiteral("Hossza:   4.000 km"));
-    QCOMPARE(form.Label4->text(), QStringLiteral("Max sebesség:  50 km/h"));
+    QCOMPARE(form.Label6->text(), QStringLiteral("Hossza:   4.096 km"));
+    QCOMPARE(form.Label4->text(), QStringLiteral("Max sebesség:  70 km/h"));
     QVERIFY(form.Label6->text() != first_length);
   }
 
