@@ -43,7 +43,7 @@ class TForm1Test : public ::testing::Test {
     return std::make_unique<TForm1>(view, options);
   }
   fs::path WriteRecording(const std::string& name, const MraBuilder& b) {
-    const fs::path file = folder.path() / name;
+    const fs::path file = folder.path() / NamePath(name);
     EXPECT_TRUE(b.WriteFile(file.string()));
     return file;
   }
@@ -147,7 +147,7 @@ TEST_F(TForm1Test, MenuCommands) {
   form->Open1Click();
   EXPECT_EQ(view.shown.last_filter_index, 2);
   EXPECT_EQ(view.shown.last_filter, std::string(texts::kOpenFilter));
-  EXPECT_EQ(view.shown.caption().Utf8(), file.string());
+  EXPECT_EQ(view.shown.caption().Utf8(), NameBytes(file));
   EXPECT_EQ(view.shown.items().size(), 2u);
 
   // A cancelled dialog changes nothing.
