@@ -44,7 +44,7 @@ class TForm1Test : public ::testing::Test {
   }
   fs::path WriteRecording(const std::string& name, const MraBuilder& b) {
     const fs::path file = folder.path() / NamePath(name);
-    EXPECT_TRUE(b.WriteFile(file.string()));
+    EXPECT_TRUE(b.WriteFile(file));
     return file;
   }
 
