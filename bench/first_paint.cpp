@@ -12,10 +12,11 @@ namespace {
 
 class FirstPaint : public QObject {
  public:
-  using QObject::QObject;
+  FirstPaint(QWidget* widget, bool (*ready)(QWidget&)) : QObject(widget), ready_(ready) {}
 
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Paint && !seen_) {
+    if (event->type() == QEvent::Paint && !seen_ &&
+        (ready_ == nullptr || ready_(*static_cast<QWidget*>(watched)))) {
       seen_ = true;
       // The children are painted and the frame flushed in the same pass;
       // a zero timer runs after it.
@@ -29,6 +30,7 @@ class FirstPaint : public QObject {
   }
 
  private:
+  bool (*ready_)(QWidget&);
   bool seen_ = false;
 };
 
@@ -41,7 +43,11 @@ long long MonotonicNs() {
 }
 
 void QuitAfterFirstPaint(QWidget& window) {
-  window.installEventFilter(new FirstPaint(&window));
+  window.installEventFilter(new FirstPaint(&window, nullptr));
+}
+
+void QuitAfterPaintOnce(QWidget& widget, bool (*ready)(QWidget& widget)) {
+  widget.installEventFilter(new FirstPaint(&widget, ready));
 }
 
 }  // namespace vantora::bench

@@ -9,6 +9,8 @@ namespace vantora::bench {
 // Watches `window`; after the frame that first paints it has been flushed,
 // writes the time to stdout and quits the application.
 void QuitAfterFirstPaint(QWidget& window);
+// The same for the first paint of `widget` after `ready` has become true.
+void QuitAfterPaintOnce(QWidget& widget, bool (*ready)(QWidget& widget));
 
 // CLOCK_MONOTONIC in nanoseconds, the clock the launcher reads too.
 long long MonotonicNs();

@@ -2,8 +2,9 @@
 // painted window, in alternation, and compares the medians and the peak
 // resident sizes of the first with those of the second.
 //
-//   vantora_startup_launcher RUNS -- PROGRAM [ARGS...] -- YARDSTICK [ARGS...]
+//   vantora_startup_launcher [--no-targets] RUNS -- PROGRAM [ARGS...] -- YARDSTICK [ARGS...]
 //
+// --no-targets: two stages of one program, compared without the targets.
 // Each program prints the monotonic clock in nanoseconds at its first paint
 // and exits; its peak resident size comes from wait4.
 #include <poll.h>
@@ -87,10 +88,16 @@ std::string BaseName(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const bool targets = !(argc > 1 && std::string(argv[1]) == "--no-targets");
+  if (!targets) {
+    argv[1] = argv[0];
+    ++argv;
+    --argc;
+  }
   if (argc < 5 || std::string(argv[2]) != "--") {
-    std::fprintf(
-        stderr,
-        "usage: vantora_startup_launcher RUNS -- PROGRAM [ARGS...] -- YARDSTICK [ARGS...]\n");
+    std::fprintf(stderr,
+                 "usage: vantora_startup_launcher [--no-targets] RUNS -- PROGRAM [ARGS...] -- "
+                 "YARDSTICK [ARGS...]\n");
     return 2;
   }
   const int runs = std::max(1, std::atoi(argv[1]));
@@ -130,7 +137,11 @@ int main(int argc, char** argv) {
   const std::string a = BaseName(commands[0][0]), b = BaseName(commands[1][0]);
   std::printf("  %-24s median %7.1f ms   peak resident %6.1f MiB\n", a.c_str(), t0, m0);
   std::printf("  %-24s median %7.1f ms   peak resident %6.1f MiB\n", b.c_str(), t1, m1);
-  std::printf("  ratio: time %.2f (target <= 1.30), memory %.2f (target <= 1.15), %d runs each\n",
-              t0 / t1, m0 / m1, runs);
+  if (targets) {
+    std::printf("  ratio: time %.2f (target <= 1.30), memory %.2f (target <= 1.15), %d runs each\n",
+                t0 / t1, m0 / m1, runs);
+  } else {
+    std::printf("  ratio: time %.2f, memory %.2f, %d runs each\n", t0 / t1, m0 / m1, runs);
+  }
   return 0;
 }

@@ -1,5 +1,8 @@
 // The program's own start-up, as its entry point runs it, ended at the first
-// painted main window.
+// painted main window, or with --until-chart at the first paint of the chart
+// with a picture in it (after the first timer tick's redraw).
+#include <QLabel>
+#include <string_view>
 #include <utility>
 
 #include "bench/first_paint.h"
@@ -8,11 +11,22 @@
 #include "qt/start_options.h"
 
 int main(int argc, char** argv) {
+  const bool until_chart = argc > 1 && std::string_view(argv[1]) == "--until-chart";
+  if (until_chart) {
+    argv[1] = argv[0];
+    ++argv;
+    --argc;
+  }
   auto first = vantora::FirstArgument(argc, argv);
   vantora::Application app(argc, argv);
   const vantora::WindowOptions options = vantora::StartOptionsFor(std::move(first));
   vantora::Form1Window form(options);
-  vantora::bench::QuitAfterFirstPaint(form);
+  if (until_chart) {
+    vantora::bench::QuitAfterPaintOnce(
+        *form.Graph, [](QWidget& graph) { return !static_cast<QLabel&>(graph).pixmap().isNull(); });
+  } else {
+    vantora::bench::QuitAfterFirstPaint(form);
+  }
   form.show();
   return app.exec();
 }
