@@ -23,8 +23,10 @@ QApplication& App() {
   static char name[] = "vantora_bench";
   static char* argv[] = {name, nullptr};
   if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  static QApplication app(argc, argv);
-  return app;
+  // Never destroyed: among the exit handlers, its destructor would remove the
+  // window's font from font caches that Qt has already torn down.
+  static QApplication* app = new QApplication(argc, argv);
+  return *app;
 }
 
 // Every third row carries a time stamp, an odometer reading and a place name;

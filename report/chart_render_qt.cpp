@@ -1,7 +1,6 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <cstdio>
-#include <memory>
 
 #include "chart/qt/background.h"
 #include "chart/qt/chart_state.h"
@@ -18,14 +17,16 @@ namespace {
 // The caption KurzorLabel has until the chart first writes a readout.
 constexpr auto kInitialReadout = W("Ismeretlen időpont  ->  0 km/h");
 
+// Never destroyed: among the exit handlers, its destructor would remove the
+// window's font from font caches that Qt has already torn down.
 QGuiApplication& GuiApplication() {
-  static std::unique_ptr<QGuiApplication> app = [] {
+  static QGuiApplication* app = [] {
     // The report draws off-screen, with or without a display.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static int argc = 1;
     static char name[] = "vantora-report";
     static char* argv[] = {name, nullptr};
-    return std::make_unique<QGuiApplication>(argc, argv);
+    return new QGuiApplication(argc, argv);
   }();
   return *app;
 }
