@@ -3,8 +3,6 @@
 #include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFont>
-#include <QFontInfo>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -16,6 +14,7 @@
 #include "chart/cursor_request.h"
 #include "chart/qt/repaint_graph.h"
 #include "chart/qt/start_background.h"
+#include "chart/qt/window_font.h"
 #include "qt/fixed_height_delegate.h"
 #include "qt/message_box.h"
 #include "qt/window_place.h"
@@ -76,12 +75,7 @@ TForm1::TForm1(const StartOptions& options, QWidget* parent) : QMainWindow(paren
   Timer1->setInterval(kTimerInterval);
   Timer1->start();
 
-  QFont font(QStringLiteral("MS Sans Serif"));
-  font.setPixelSize(10);
-  // The usual stand-ins for a missing MS Sans Serif are wider; a condensed
-  // face keeps the texts inside their fixed labels.
-  if (!QFontInfo(font).exactMatch()) font.setStretch(QFont::SemiCondensed);
-  setFont(font);
+  setFont(WindowFont());
   // The frame is not known before the window is shown: see PlaceWindow.
   const QRect outer = OuterGeometry(QMargins());
   move(outer.topLeft());
