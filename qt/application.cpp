@@ -3,11 +3,13 @@
 #include <exception>
 
 #include "qt/error_display.h"
+#include "qt/translations.h"
 
 namespace vantora {
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
   setApplicationName(QStringLiteral("Vantora"));
+  InstallQtTranslations(*this);
 }
 
 bool Application::notify(QObject* receiver, QEvent* event) {
