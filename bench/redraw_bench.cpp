@@ -10,6 +10,7 @@
 #include "chart/qt/background.h"
 #include "chart/qt/chart_state.h"
 #include "chart/qt/repaint_graph.h"
+#include "chart/qt/window_font.h"
 #include "bench/bench_support.h"
 #include "journey/journey.h"
 #include "journey/memory_view.h"
@@ -23,9 +24,14 @@ QApplication& App() {
   static char name[] = "vantora_bench";
   static char* argv[] = {name, nullptr};
   if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  // Never destroyed: among the exit handlers, its destructor would remove the
-  // window's font from font caches that Qt has already torn down.
-  static QApplication* app = new QApplication(argc, argv);
+  static std::unique_ptr<QApplication> app = [] {
+    auto made = std::make_unique<QApplication>(argc, argv);
+    // Qt's font database and caches are statics too, which the application
+    // reaches as it is destroyed. Made here, before this static is complete,
+    // they are destroyed after it.
+    WindowFont();
+    return made;
+  }();
   return *app;
 }
 

@@ -1,11 +1,13 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <cstdio>
+#include <memory>
 
 #include "chart/qt/background.h"
 #include "chart/qt/chart_state.h"
 #include "chart/qt/repaint_graph.h"
 #include "chart/qt/start_background.h"
+#include "chart/qt/window_font.h"
 #include "text/cp1250.h"
 #include "text/text.h"
 #include "report/chart_render.h"
@@ -17,16 +19,19 @@ namespace {
 // The caption KurzorLabel has until the chart first writes a readout.
 constexpr auto kInitialReadout = W("Ismeretlen időpont  ->  0 km/h");
 
-// Never destroyed: among the exit handlers, its destructor would remove the
-// window's font from font caches that Qt has already torn down.
 QGuiApplication& GuiApplication() {
-  static QGuiApplication* app = [] {
+  static std::unique_ptr<QGuiApplication> app = [] {
     // The report draws off-screen, with or without a display.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static int argc = 1;
     static char name[] = "vantora-report";
     static char* argv[] = {name, nullptr};
-    return new QGuiApplication(argc, argv);
+    auto made = std::make_unique<QGuiApplication>(argc, argv);
+    // Qt's font database and caches are statics too, which the application
+    // reaches as it is destroyed. Made here, before this static is complete,
+    // they are destroyed after it.
+    WindowFont();
+    return made;
   }();
   return *app;
 }
