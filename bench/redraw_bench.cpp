@@ -10,6 +10,7 @@
 #include "bench/bench_support.h"
 #include "chart/chart_state.h"
 #include "chart/qt/qt_surface.h"
+#include "chart/qt/window_font.h"
 #include "chart/repaint_graph.h"
 #include "journey/journey.h"
 #include "journey/memory_view.h"
@@ -23,8 +24,15 @@ QApplication& App() {
   static char name[] = "vantora_bench";
   static char* argv[] = {name, nullptr};
   if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  static QApplication app(argc, argv);
-  return app;
+  static std::unique_ptr<QApplication> app = [] {
+    auto made = std::make_unique<QApplication>(argc, argv);
+    // Qt's font database and caches are statics too, which the application
+    // reaches as it is destroyed. Made here, before this static is complete,
+    // they are destroyed after it.
+    WindowFont();
+    return made;
+  }();
+  return *app;
 }
 
 // Every third row carries a time stamp, an odometer reading and a place name;

@@ -4,8 +4,6 @@
 #include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFont>
-#include <QFontInfo>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -14,6 +12,7 @@
 #include <QWheelEvent>
 
 #include "chart/qt/qt_text.h"
+#include "chart/qt/window_font.h"
 #include "journey/journey_texts.h"
 #include "qt/fixed_height_delegate.h"
 #include "qt/message_box.h"
@@ -45,12 +44,7 @@ Form1Window::Form1Window(const WindowOptions& options, QWidget* parent)
   Timer1->setObjectName(QStringLiteral("Timer1"));
   Timer1->setInterval(TForm1::kTimerInterval);
 
-  QFont font(QStringLiteral("MS Sans Serif"));
-  font.setPixelSize(10);
-  // The usual stand-ins for a missing MS Sans Serif are wider; a condensed
-  // face keeps the texts inside their fixed labels.
-  if (!QFontInfo(font).exactMatch()) font.setStretch(QFont::SemiCondensed);
-  setFont(font);
+  setFont(WindowFont());
   // The frame is not known before the window is shown: see PlaceWindow.
   const QRect outer = OuterGeometry(QMargins());
   move(outer.topLeft());

@@ -7,6 +7,7 @@
 #include "chart/chart_state.h"
 #include "chart/qt/qt_surface.h"
 #include "chart/qt/qt_text.h"
+#include "chart/qt/window_font.h"
 #include "chart/repaint_graph.h"
 #include "chart/start_background.h"
 #include "report/chart_render.h"
@@ -27,7 +28,12 @@ QGuiApplication& GuiApplication() {
     static int argc = 1;
     static char name[] = "vantora-report";
     static char* argv[] = {name, nullptr};
-    return std::make_unique<QGuiApplication>(argc, argv);
+    auto made = std::make_unique<QGuiApplication>(argc, argv);
+    // Qt's font database and caches are statics too, which the application
+    // reaches as it is destroyed. Made here, before this static is complete,
+    // they are destroyed after it.
+    WindowFont();
+    return made;
   }();
   return *app;
 }

@@ -18,5 +18,7 @@ need_packages() {
   apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 }
 
-# What every build needs.
-BUILD_PACKAGES=(cmake make g++ pkg-config libgtest-dev qt6-base-dev nlohmann-json3-dev)
+# What every build needs; fonts-wine holds the window's "MS Sans Serif",
+# qt6-translations-l10n Qt's own texts in Hungarian.
+BUILD_PACKAGES=(cmake make g++ pkg-config libgtest-dev qt6-base-dev nlohmann-json3-dev fonts-wine
+                qt6-translations-l10n)

@@ -7,13 +7,16 @@
 #include <cstdlib>
 
 #include "chart/qt/qt_text.h"
+#include "chart/qt/window_font.h"
 
 namespace vantora {
 
-QtCanvas::QtCanvas(QImage& image) : font_(QGuiApplication::font()) {
+// The chart writes in the window's font.
+QtCanvas::QtCanvas(QImage& image) : font_(WindowFont()) {
   if (image.isNull()) return;
   if (image.format() != QImage::Format_RGB32) image = image.convertToFormat(QImage::Format_RGB32);
   painter_.begin(&image);
+  painter_.setFont(font_);
   // Texts hide what lies behind their whole cell.
   painter_.setBackgroundMode(Qt::OpaqueMode);
   painter_.setBackground(QBrush(Qt::white));

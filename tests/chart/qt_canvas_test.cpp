@@ -5,12 +5,12 @@
 #include <ostream>
 
 #include <QFontMetrics>
-#include <QGuiApplication>
 #include <QImage>
 #include <set>
 #include <utility>
 
 #include "chart/qt/qt_text.h"
+#include "chart/qt/window_font.h"
 #include "text/cp1250.h"
 
 namespace vantora {
@@ -103,8 +103,8 @@ TEST(QtCanvas, TextOnAnOpaqueWhiteCell) {
   }
   ASSERT_GT(width, 0);
   ASSERT_GT(height, 0);
-  // Measured as the decoded text in the surface's default font.
-  const QFontMetrics metrics(QGuiApplication::font());
+  // Measured as the decoded text in the surface's default font, the window's.
+  const QFontMetrics metrics(WindowFont());
   EXPECT_EQ(width, metrics.horizontalAdvance(QString::fromUtf8("Utolsˇ adat")));
   EXPECT_EQ(height, metrics.height());
 

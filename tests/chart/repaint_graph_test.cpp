@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QFontMetrics>
-#include <QGuiApplication>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "chart/cursor_request.h"
+#include "chart/qt/window_font.h"
 #include "tests/chart/chart_images.h"
 #include "tests/chart/chart_qt_fixture.h"
 #include "tests/support/working_folder.h"
@@ -65,7 +65,7 @@ TEST_F(ChartQt, EndMarkerRowAfterALoad) {
   ASSERT_TRUE(Redraw());
 
   const QImage& image = picture();
-  const QFontMetrics metrics(QGuiApplication::font());
+  const QFontMetrics metrics(WindowFont());
   const int tw = metrics.horizontalAdvance(QString::fromUtf8("Utolsˇ adat"));
   const int th = metrics.height();
   const int top = 15 - th / 2;

@@ -1,0 +1,264 @@
+// How the window looks: group frames that cross none of their children, list
+// items that show the accents of capital letters, Qt's own texts in Hungarian
+// whatever the system's language.
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPainter>
+#include <QPushButton>
+#include <QTest>
+#include <algorithm>
+#include <cstdlib>
+
+#include "qt/application.h"
+#include "qt/form1_window.h"
+#include "qt/message_box.h"
+#include "tests/qt/window_test_support.h"
+
+using namespace vantora;
+using vantora::test::ModalDriver;
+
+namespace {
+
+constexpr QRgb kBackground = 0xFFFFFFFF;
+
+QString ButtonText(QMessageBox* box, QMessageBox::StandardButton button) {
+  return box->button(button) != nullptr ? box->button(button)->text() : QString();
+}
+
+QString LabelText(QWidget* dialog, const char* name) {
+  auto* label = dialog->findChild<QLabel*>(QLatin1String(name));
+  return label != nullptr ? label->text() : QString();
+}
+
+std::filesystem::path Example(const char* name) {
+  return std::filesystem::path(VANTORA_EXAMPLES_DIR) / name;
+}
+
+std::unique_ptr<Form1Window> WindowWith(const char* example) {
+  auto options = test::OptionsIn(test::FolderWithBackground(kBackground));
+  options.first_argument = Example(example);
+  return std::make_unique<Form1Window>(options);
+}
+
+// The group box as its own paint event draws it: frame and title, no children.
+QImage FrameAndTitle(QGroupBox* group) {
+  QImage image(group->size(), QImage::Format_RGB32);
+  image.fill(Qt::magenta);
+  group->render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+  return image;
+}
+
+// The pixels that two pictures of the same size do not share.
+int DifferingPixels(const QImage& a, const QImage& b) {
+  int count = 0;
+  for (int y = 0; y < a.height(); ++y) {
+    for (int x = 0; x < a.width(); ++x) count += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
+  }
+  return count;
+}
+
+// `text` in `font` on a white picture with room above and below.
+QImage Unclipped(const QString& text, const QFont& font) {
+  const QFontMetrics metrics(font);
+  QImage image(metrics.horizontalAdvance(text) + 20, 3 * metrics.height(), QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  painter.setFont(font);
+  painter.setPen(Qt::black);
+  painter.drawText(10, metrics.height() + metrics.ascent(), text);
+  return image;
+}
+
+}  // namespace
+
+class WindowLookTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void groupFramesCrossNoChild_data() {
+    QTest::addColumn<QString>("group");
+    QTest::newRow("Utak") << QStringLiteral("GroupBox1");
+    QTest::newRow("Kurzorpozicioban") << QStringLiteral("GroupBox2");
+    QTest::newRow("Globális") << QStringLiteral("GroupBox3");
+  }
+
+  // The frame's top line runs through the middle of the title, and every child,
+  // placed from the group's top left corner, lies inside the frame.
+  void groupFramesCrossNoChild() {
+    QFETCH(QString, group);
+    auto form = WindowWith("sample.mra");
+    auto* box = form->findChild<QGroupBox*>(group);
+    QVERIFY(box != nullptr);
+    const QImage image = FrameAndTitle(box);
+    const QRgb background = image.pixel(image.width() / 2, image.height() / 2);
+    const auto ink = [&](int x, int y) { return image.pixel(x, y) != background; };
+
+    // The top line, seen right of the title.
+    const int right = image.width() - 8;
+    int top = 0;
+    while (top < image.height() && !ink(right, top)) ++top;
+    QVERIFY2(top < image.height() / 2, "no top line");
+    // The title sits in a gap of the line; its rows around the line.
+    int gap_left = -1;
+    int gap_right = -1;
+    for (int x = 1; x < right; ++x) {
+      if (!ink(x, top)) {
+        if (gap_left < 0) gap_left = x;
+        gap_right = x;
+      }
+    }
+    QVERIFY2(gap_left > 0, "the line has no gap for the title");
+    int title_top = image.height();
+    int title_bottom = -1;
+    for (int y = 0; y < image.height(); ++y) {
+      for (int x = gap_left; x <= gap_right; ++x) {
+        if (y != top && ink(x, y)) {
+          title_top = std::min(title_top, y);
+          title_bottom = std::max(title_bottom, y);
+        }
+      }
+    }
+    QVERIFY2(title_top < top && top < title_bottom,
+             qPrintable(QStringLiteral("line at %1, title from %2 to %3")
+                            .arg(top)
+                            .arg(title_top)
+                            .arg(title_bottom)));
+
+    // The frame's outline: every ink pixel.
+    QRect frame;
+    for (int y = 0; y < image.height(); ++y) {
+      for (int x = 0; x < image.width(); ++x) {
+        if (ink(x, y)) frame |= QRect(x, y, 1, 1);
+      }
+    }
+    const auto children = box->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    QVERIFY(!children.isEmpty());
+    for (const QWidget* child : children) {
+      const QRect at = child->geometry();
+      QVERIFY2(at.top() > top && at.left() > frame.left() && at.right() < frame.right() &&
+                   at.bottom() < frame.bottom(),
+               qPrintable(child->objectName()));
+      for (int y = at.top(); y <= at.bottom(); ++y) {
+        for (int x = at.left(); x <= at.right(); ++x) {
+          if (ink(x, y)) {
+            QFAIL(qPrintable(QStringLiteral("the frame crosses %1 at %2, %3")
+                                 .arg(child->objectName())
+                                 .arg(x)
+                                 .arg(y)));
+          }
+        }
+      }
+    }
+  }
+
+  void listItemsShowCapitalAccents_data() {
+    QTest::addColumn<QString>("example");
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<int>("letter");
+    QTest::addColumn<QString>("bare");
+    QTest::newRow("Őriszentpéter")
+        << QStringLiteral("sample.mra") << QStringLiteral("Őriszentpéter -> Balatonfűzfő") << 0
+        << QStringLiteral("O");
+    QTest::newRow("Érd") << QStringLiteral("one-day.mra") << QStringLiteral("Zalaegerszeg -> Érd")
+                         << 16 << QStringLiteral("E");
+  }
+
+  // The item's pixels hold every pixel of the letter's accent: the item with
+  // the letter and with the bare letter differ as much as the two texts do
+  // where nothing clips them.
+  void listItemsShowCapitalAccents() {
+    QFETCH(QString, example);
+    QFETCH(QString, item);
+    QFETCH(int, letter);
+    QFETCH(QString, bare);
+    auto form = WindowWith(example.toUtf8().constData());
+    QListWidget* list = form->ListBox1;
+    const QList<QListWidgetItem*> found = list->findItems(item, Qt::MatchExactly);
+    QCOMPARE(found.size(), 1);
+    QListWidgetItem* shown = found.first();
+    // Unselected, in view.
+    list->setCurrentRow(list->row(shown) == 0 ? 1 : 0);
+    list->scrollToItem(shown);
+    const QRect cell = list->visualItemRect(shown);
+    QCOMPARE(cell.height(), 13);
+    QVERIFY(list->viewport()->rect().contains(cell));
+
+    const QImage with = list->viewport()->grab(cell).toImage();
+    QString without = item;
+    without.replace(letter, 1, bare);
+    shown->setText(without);
+    const QImage with_bare = list->viewport()->grab(cell).toImage();
+
+    const int accent =
+        DifferingPixels(Unclipped(item, list->font()), Unclipped(without, list->font()));
+    QVERIFY(accent > 0);
+    QCOMPARE(DifferingPixels(with, with_bare), accent);
+  }
+
+  void boxButtonsAreHungarian_data() {
+    QTest::addColumn<int>("buttons");
+    QTest::addColumn<QStringList>("texts");
+    QTest::newRow("question") << int(Buttons::YesNo)
+                              << QStringList{QStringLiteral("&Igen"), QStringLiteral("&Nem")};
+    QTest::newRow("error") << int(Buttons::Ok) << QStringList{QStringLiteral("OK")};
+  }
+
+  void boxButtonsAreHungarian() {
+    QFETCH(int, buttons);
+    QFETCH(QStringList, texts);
+    Form1Window form(test::OptionsIn(test::FolderWithBackground(kBackground)));
+    QStringList shown;
+    ModalDriver driver;
+    driver.Then([&shown](QWidget* modal) {
+      auto* box = qobject_cast<QMessageBox*>(modal);
+      if (box == nullptr) return false;
+      for (const auto button : {QMessageBox::Yes, QMessageBox::No, QMessageBox::Ok}) {
+        if (box->button(button) != nullptr) shown << ButtonText(box, button);
+      }
+      box->buttons().constLast()->click();
+      return true;
+    });
+    ShowMessageBox(&form, QStringLiteral("?"), QStringLiteral("Vantora"), Buttons(buttons),
+                   Icon::Question);
+    QCOMPARE(driver.unexpected(), 0);
+    QCOMPARE(shown, texts);
+  }
+
+  void openDialogIsHungarian() {
+    Form1Window form(test::OptionsIn(test::FolderWithBackground(kBackground)));
+    QStringList shown;
+    ModalDriver driver;
+    driver.Then([&shown](QWidget* modal) {
+      auto* dialog = qobject_cast<QFileDialog*>(modal);
+      if (dialog == nullptr) return false;
+      shown << LabelText(dialog, "lookInLabel") << LabelText(dialog, "fileNameLabel")
+            << LabelText(dialog, "fileTypeLabel");
+      auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+      if (buttons != nullptr) {
+        for (QAbstractButton* button : buttons->buttons()) shown << button->text();
+      }
+      dialog->reject();
+      return true;
+    });
+    form.Logic().Open1Click();
+    QCOMPARE(driver.unexpected(), 0);
+    QCOMPARE(shown, (QStringList{QStringLiteral("Keresés itt:"), QStringLiteral("Fájl &neve:"),
+                                 QStringLiteral("Fájlok típusa:"), QStringLiteral("&Megnyitás"),
+                                 QStringLiteral("Mégse")}));
+  }
+};
+
+// An English system: Qt's texts must not follow it.
+int main(int argc, char** argv) {
+  setenv("LANG", "en_US.UTF-8", 1);
+  setenv("LC_ALL", "en_US.UTF-8", 1);
+  setenv("LANGUAGE", "en_US", 1);
+  vantora::test::PrepareEnvironment();
+  vantora::Application app(argc, argv);
+  WindowLookTest tests;
+  return QTest::qExec(&tests, argc, argv);
+}
+#include "window_look_test.moc"
