@@ -56,6 +56,8 @@ Form1Window::Form1Window(const WindowOptions& options, QWidget* parent)
   Graph->setMouseTracking(true);
   Graph->installEventFilter(this);
   ListBox1->setItemDelegate(new FixedHeightDelegate(kListItemHeight, ListBox1));
+  // A trip longer than the list is cut at its edge, as the labels are, not shortened with "...".
+  ListBox1->setTextElideMode(Qt::ElideNone);
   ScrollBar1->setSingleStep(TForm1::kSmallStep);
   ScrollBar1->setPageStep(TForm1::kLargeStep);
   OpenDialog1.Filter = std::string(texts::kOpenFilter);
