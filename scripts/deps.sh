@@ -20,3 +20,5 @@ need_packages() {
 
 # What every build needs.
 BUILD_PACKAGES=(cmake make g++ pkg-config libgtest-dev qt6-base-dev nlohmann-json3-dev)
+# What making and checking the packages needs beyond the builds (scripts/test-packages).
+PACKAGING_PACKAGES=(dpkg-dev lintian appstream desktop-file-utils nsis unzip)
