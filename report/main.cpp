@@ -2,8 +2,10 @@
 #include <cstdio>
 #include <iostream>
 #include <string>
+#include <variant>
 #include <vector>
 
+#include "report/arguments.h"
 #include "report/report.h"
 
 #ifdef _WIN32
@@ -52,12 +54,13 @@ int main(int argc, char** argv) {
   _setmode(_fileno(stderr), _O_BINARY);
 #endif
   const std::vector<std::string> args = Arguments(argc, argv);
-  std::string error;
-  const auto options = ParseArguments(args, error);
-  if (!options) {
-    std::cerr << "vantora-report: " << error << "\n" << kUsage;
-    return 2;
+  const auto parsed = ParseArguments(args);
+  if (const auto* exit = std::get_if<Exit>(&parsed)) {
+    std::cout << exit->out << std::flush;
+    std::cerr << exit->err;
+    return exit->status;
   }
+  const auto* options = &std::get<Options>(parsed);
   std::ios::sync_with_stdio(false);
   if (options->format == Options::Format::Csv) std::cout << CsvHeader();
   int status = 0;

@@ -1,6 +1,5 @@
 #include "report/report.h"
 
-#include <charconv>
 #include <nlohmann/json.hpp>
 
 #include "journey/journey.h"
@@ -10,100 +9,13 @@
 
 namespace vantora::report {
 
-const char* const kUsage =
-    "usage: vantora-report [--json | --csv] [--time-at POS]... "
-    "[--chart OUT.png [--scroll N] [--cursor Y]] FILE...\n"
-    "Prints what the Vantora window shows for each recording (.mra).\n"
-    "  --json          one JSON object per file, one per line\n"
-    "  --csv           one CSV line per trip of every file\n"
-    "  --time-at POS   the time of the sample at image position POS (0-65535)\n"
-    "  --chart OUT.png the chart after the first redraw (one FILE only)\n"
-    "  --scroll N      the chart's scroll position (0-6516; default: the first trip's)\n"
-    "  --cursor Y      a cursor request at chart row y = Y\n"
-    "Exit status: 0 every file loaded, 1 a load ended with a message, 2 usage error.\n";
-
 namespace {
 
 std::string Utf8(std::string_view cp1250) {
   return Cp1250ToUtf8(cp1250);
 }
 
-bool ParseInt(const std::string& s, long long lo, long long hi, long long& out) {
-  const auto r = std::from_chars(s.data(), s.data() + s.size(), out);
-  return r.ec == std::errc() && r.ptr == s.data() + s.size() && out >= lo && out <= hi;
-}
-
 }  // namespace
-
-std::optional<Options> ParseArguments(const std::vector<std::string>& args, std::string& error) {
-  Options o;
-  bool formats = false;
-  bool only_files = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    const auto value = [&](const char* what) -> const std::string* {
-      if (i + 1 >= args.size()) {
-        error = a + " needs " + what;
-        return nullptr;
-      }
-      return &args[++i];
-    };
-    long long n = 0;
-    if (only_files || a.empty() || a[0] != '-' || a == "-") {
-      o.files.push_back(a);
-    } else if (a == "--") {
-      only_files = true;
-    } else if (a == "--json" || a == "--csv") {
-      if (formats) {
-        error = "--json and --csv exclude each other";
-        return std::nullopt;
-      }
-      formats = true;
-      o.format = a == "--json" ? Options::Format::Json : Options::Format::Csv;
-    } else if (a == "--time-at") {
-      const auto* v = value("a position");
-      if (!v) return std::nullopt;
-      if (!ParseInt(*v, 0, kImageSize - 1, n)) {
-        error = "--time-at takes a position from 0 to 65535, not '" + *v + "'";
-        return std::nullopt;
-      }
-      o.time_at.push_back(static_cast<std::uint32_t>(n));
-    } else if (a == "--chart") {
-      const auto* v = value("a file name");
-      if (!v) return std::nullopt;
-      if (!o.chart) o.chart.emplace();
-      o.chart->out = NamePath(*v);
-    } else if (a == "--scroll" || a == "--cursor") {
-      const auto* v = value("a number");
-      if (!v) return std::nullopt;
-      const bool scroll = a == "--scroll";
-      // A cursor request holds a row that the mouse rule accepts.
-      if (!ParseInt(*v, scroll ? 0 : 16, scroll ? kScrollMaximum : 384, n)) {
-        error = a + (scroll ? " takes 0 to 6516" : " takes a row from 16 to 384") + ", not '" + *v +
-                "'";
-        return std::nullopt;
-      }
-      if (!o.chart) o.chart.emplace();
-      (scroll ? o.chart->scroll : o.chart->cursor) = static_cast<int>(n);
-    } else {
-      error = "unknown option " + a;
-      return std::nullopt;
-    }
-  }
-  if (o.files.empty()) {
-    error = "no FILE given";
-    return std::nullopt;
-  }
-  if (o.chart && o.chart->out.empty()) {
-    error = "--scroll and --cursor go with --chart";
-    return std::nullopt;
-  }
-  if (o.chart && o.files.size() != 1) {
-    error = "--chart takes one FILE";
-    return std::nullopt;
-  }
-  return o;
-}
 
 FileReport Run(const std::string& file, const Options& options) {
   MemoryView view;

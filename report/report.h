@@ -65,8 +65,4 @@ std::string CsvHeader();
 std::string Csv(const FileReport& r);
 std::string Human(const FileReport& r);
 
-// Parses the arguments; nullopt and a message for a usage error.
-std::optional<Options> ParseArguments(const std::vector<std::string>& args, std::string& error);
-extern const char* const kUsage;
-
 }  // namespace vantora::report

@@ -22,3 +22,5 @@ need_packages() {
 # qt6-translations-l10n Qt's own texts in Hungarian.
 BUILD_PACKAGES=(cmake make g++ pkg-config libgtest-dev qt6-base-dev nlohmann-json3-dev fonts-wine
                 qt6-translations-l10n)
+# What making and checking the packages needs beyond the builds (scripts/test-packages).
+PACKAGING_PACKAGES=(dpkg-dev lintian appstream desktop-file-utils nsis unzip)

@@ -16,6 +16,7 @@
 #include "text/cp1250.h"
 #include "text/text.h"
 #include "tools/mra_builder.h"
+#include "vantora/version.h"
 
 namespace vantora::report {
 namespace {
@@ -195,7 +196,16 @@ TEST_F(ReportTest, CsvAndExitStatus) {
                                                               {"--scroll", "3", "x.mra"}};
   for (const auto& usage : usage_errors) {
     EXPECT_EQ(Exec(usage, out), 2) << ::testing::PrintToString(usage);
+    EXPECT_EQ(out, "") << ::testing::PrintToString(usage);  // the message goes to standard error
   }
+}
+
+TEST_F(ReportTest, HelpAndVersionOnStandardOutputWithExitZero) {
+  std::string out;
+  EXPECT_EQ(Exec({"--help"}, out), 0);
+  EXPECT_EQ(out.rfind("usage: vantora-report ", 0), 0u) << out;
+  EXPECT_EQ(Exec({"--version"}, out), 0);
+  EXPECT_EQ(out, "vantora-report " VANTORA_VERSION_STRING "\n");
 }
 
 TEST_F(ReportTest, BundledExamplesLoad) {
