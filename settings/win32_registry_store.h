@@ -9,7 +9,9 @@
 
 namespace vantora {
 
-// Keys are opened with KEY_ALL_ACCESS through the A functions, so texts keep their bytes.
+// Keys are opened with KEY_ALL_ACCESS through the W functions. Names and string values
+// go from Windows-1250 to UTF-16 and back, every byte kept, so that they read the same
+// whatever the system's ANSI code page.
 class Win32RegistryStore : public RegistryStore {
  public:
   // With a redirect, the roots become the keys "<redirect>\HKEY_LOCAL_MACHINE" and
