@@ -7,6 +7,7 @@
 
 #include "settings/registry_path.h"
 #include "text/cp1250.h"
+#include "text/text.h"
 
 namespace vantora {
 namespace {
@@ -102,6 +103,12 @@ class Win32Key : public RegistryKey {
   bool WriteValue(std::string_view name, const RegistryValue& value) override {
     return SetValue(key_.get(), name, value.type,
                     IsText(value.type) ? Utf16Data(Wide(value.data)) : value.data);
+  }
+
+  bool WritePathText(std::string_view name, std::string_view path_bytes) override {
+    std::wstring text = NamePath(path_bytes).native();
+    text += L'\0';
+    return SetValue(key_.get(), name, REG_SZ, Utf16Data(text));
   }
 
   bool ValueNames(std::vector<std::string>& names) override {

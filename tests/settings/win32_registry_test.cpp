@@ -352,6 +352,16 @@ TEST_F(Win32RegistryTest, YesWritesTheTenKeysUnderBothClassRoots) {
   EXPECT_EQ(Offer(true), 0);
 }
 
+TEST_F(Win32RegistryTest, TheCommandNamesThePathExactlyWhateverItsLetters) {
+  // Letters of no single code page: Greek, Cyrillic, Hungarian, one beyond 16 bits.
+  const std::wstring folder = L"C:\\Programok\\Ωμέγα Жук Győr \U0001F697";
+  const std::wstring exe = folder + L"\\VANTORA.exe";
+  CreateTarsitas([](std::string_view, std::string_view) { return true; }, exe);
+  const std::wstring command = L"\"" + exe + L"\" \"%1\"";
+  ExpectAssociation(HKEY_LOCAL_MACHINE, kLmClasses, command);
+  ExpectAssociation(HKEY_CLASSES_ROOT, L"", command);
+}
+
 TEST_F(Win32RegistryTest, NoStoresTheFlagAndWritesNoAssociation) {
   EXPECT_EQ(Offer(false), 1);
   EXPECT_EQ(Get(HKEY_LOCAL_MACHINE, kShared, kFlagW), Sz(L"True"));
