@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <array>
 #include <utility>
 #include <vector>
 
@@ -160,15 +161,31 @@ bool DeleteTree(HKEY parent, const std::wstring& name) {
   return RegDeleteKeyW(parent, name.c_str()) == ERROR_SUCCESS;
 }
 
-// The predefined key and sub-key path that stand for a path under a root.
-std::pair<HKEY, std::wstring> Locate(const std::string& redirect, RegistryRoot root,
-                                     std::vector<std::string> names) {
+// A predefined key and the sub-key path below it.
+struct Place {
+  HKEY base;
+  std::wstring path;
+};
+
+// Where a path under a root lives: first on the machine, then for the user alone.
+std::array<Place, 2> Places(const std::string& redirect, RegistryRoot root,
+                            std::vector<std::string> names) {
+  const bool classes = root == RegistryRoot::kClassesRoot;
+  std::vector<std::string> user = names;
+  if (classes) user.insert(user.begin(), {"SOFTWARE", "Classes"});
   if (redirect.empty()) {
-    return {root == RegistryRoot::kClassesRoot ? HKEY_CLASSES_ROOT : HKEY_LOCAL_MACHINE,
-            Wide(JoinKeyPath(names))};
+    return {Place{classes ? HKEY_CLASSES_ROOT : HKEY_LOCAL_MACHINE, Wide(JoinKeyPath(names))},
+            Place{HKEY_CURRENT_USER, Wide(JoinKeyPath(user))}};
   }
   names.insert(names.begin(), {redirect, std::string(RegistryRootName(root))});
-  return {HKEY_CURRENT_USER, Wide(JoinKeyPath(names))};
+  user.insert(user.begin(), {redirect, "HKEY_CURRENT_USER"});
+  return {Place{HKEY_CURRENT_USER, Wide(JoinKeyPath(names))},
+          Place{HKEY_CURRENT_USER, Wide(JoinKeyPath(user))}};
+}
+
+bool OpenFull(const Place& place, OwnedKey& key) {
+  return RegOpenKeyExW(place.base, place.path.c_str(), 0, KEY_ALL_ACCESS, key.put()) ==
+         ERROR_SUCCESS;
 }
 
 }  // namespace
@@ -179,26 +196,33 @@ std::unique_ptr<RegistryKey> Win32RegistryStore::OpenKey(RegistryRoot root, std:
                                                          bool create) {
   const auto names = SplitKeyPath(path);
   if (!names) return nullptr;
-  const auto [base, sub] = Locate(redirect_, root, *names);
-  OwnedKey key;
-  const LONG rc = create ? RegCreateKeyExW(base, sub.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                                           KEY_ALL_ACCESS, nullptr, key.put(), nullptr)
-                         : RegOpenKeyExW(base, sub.c_str(), 0, KEY_ALL_ACCESS, key.put());
-  if (rc != ERROR_SUCCESS) return nullptr;
-  return std::make_unique<Win32Key>(std::exchange(*key.put(), nullptr));
+  for (const Place& place : Places(redirect_, root, *names)) {
+    OwnedKey key;
+    const bool opened = create ? RegCreateKeyExW(place.base, place.path.c_str(), 0, nullptr,
+                                                 REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,
+                                                 key.put(), nullptr) == ERROR_SUCCESS
+                               : OpenFull(place, key);
+    if (opened) return std::make_unique<Win32Key>(std::exchange(*key.put(), nullptr));
+  }
+  return nullptr;
 }
 
 bool Win32RegistryStore::DeleteKeyTree(RegistryRoot root, std::string_view path) {
   auto names = SplitKeyPath(path);
   if (!names || names->empty()) return false;
+  const auto places = Places(redirect_, root, *names);
   const std::wstring last = Wide(names->back());
   names->pop_back();
-  const auto [base, parent_path] = Locate(redirect_, root, *names);
-  OwnedKey parent;
-  if (RegOpenKeyExW(base, parent_path.c_str(), 0, KEY_ALL_ACCESS, parent.put()) != ERROR_SUCCESS) {
-    return false;
+  const auto parents = Places(redirect_, root, *names);
+  // The key where OpenKey finds it.
+  for (std::size_t i = 0; i < places.size(); ++i) {
+    OwnedKey key;
+    if (!OpenFull(places[i], key)) continue;
+    OwnedKey parent;
+    if (!OpenFull(parents[i], parent)) return false;
+    return DeleteTree(parent.get(), last);
   }
-  return DeleteTree(parent.get(), last);
+  return false;
 }
 
 }  // namespace vantora

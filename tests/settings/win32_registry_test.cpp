@@ -30,6 +30,11 @@ constexpr const wchar_t* kShared = L"SOFTWARE\\ORVEX";
 constexpr const char* kFlag = "MraFileAssociation";
 constexpr const wchar_t* kFlagW = L"MraFileAssociation";
 constexpr const wchar_t* kLmClasses = L"SOFTWARE\\classes\\";
+constexpr const wchar_t* kUserClasses = L"SOFTWARE\\Classes\\";
+// The five association keys below a classes root.
+const std::wstring kAssociationKeys[] = {L"mra_auto_file", L".mra", L"mra_auto_file\\shell",
+                                         L"mra_auto_file\\shell\\open",
+                                         L"mra_auto_file\\shell\\open\\command"};
 const std::filesystem::path kExe = "C:\\Program Files\\Vantora\\VANTORA.exe";
 
 // What the tests may make, and remove before and after each.
@@ -44,6 +49,11 @@ const OwnedKey kOwned[] = {
     {HKEY_LOCAL_MACHINE, L"SOFTWARE\\classes\\mra_auto_file"},
     {HKEY_CLASSES_ROOT, L".mra"},
     {HKEY_CLASSES_ROOT, L"mra_auto_file"},
+    // Where the user who may not change the machine's keys keeps them.
+    {HKEY_CURRENT_USER, L"SOFTWARE\\KELMAR"},
+    {HKEY_CURRENT_USER, kShared},
+    {HKEY_CURRENT_USER, L"SOFTWARE\\Classes\\.mra"},
+    {HKEY_CURRENT_USER, L"SOFTWARE\\Classes\\mra_auto_file"},
 };
 
 // A value as the registry's W functions give it to any program: texts in UTF-16.
@@ -224,6 +234,9 @@ TEST_F(Win32RegistryTest, EveryWriteStoresAStringValueThatItsReadGivesBack) {
   EXPECT_EQ(ReadSharedSubString("\\Devices", "Port", "def"), "COM2");
   EXPECT_EQ(ReadKeyString("\\SOFTWARE\\ORVEX\\Devices", "Port", "def"), "COM2");
   EXPECT_EQ(ReadKeyString("SOFTWARE\\ORVEX\\Devices", "Port", "def"), "COM2");
+  // Where the machine's keys can be opened, the user's are not used.
+  EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, kShared));
+  EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, kProgram));
 }
 
 // The texts are Windows-1250 inside the program and Unicode in the registry, whatever the
@@ -344,6 +357,9 @@ TEST_F(Win32RegistryTest, YesWritesTheTenKeysUnderBothClassRoots) {
   const std::wstring command = L"\"C:\\Program Files\\Vantora\\VANTORA.exe\" \"%1\"";
   ExpectAssociation(HKEY_LOCAL_MACHINE, kLmClasses, command);
   ExpectAssociation(HKEY_CLASSES_ROOT, L"", command);
+  EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, kShared));
+  for (const auto& key : kAssociationKeys)
+    EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, kUserClasses + key));
   for (HKEY root : {HKEY_LOCAL_MACHINE, HKEY_CLASSES_ROOT}) {
     const std::wstring p = root == HKEY_LOCAL_MACHINE ? kLmClasses : L"";
     EXPECT_EQ(Get(root, p + L".mra", L"Content Type"), Sz(L"application/x-mra"));
@@ -372,29 +388,82 @@ TEST_F(Win32RegistryTest, NoStoresTheFlagAndWritesNoAssociation) {
   EXPECT_EQ(Offer(false), 0);
 }
 
-TEST_F(Win32RegistryTest, AKeyTheUserMayOnlyReadIsNeitherReadNorWritten) {
+// A user without administrator rights may read the machine's keys but not open them with
+// full access: the settings then live under HKEY_CURRENT_USER, so that the flag is kept
+// and the question comes once.
+TEST_F(Win32RegistryTest, MachineKeysTheUserMayOnlyReadGiveWayToTheUsersOwn) {
   Put(HKEY_LOCAL_MACHINE, kShared, kFlagW, Sz(L"True"));
   Put(HKEY_LOCAL_MACHINE, kShared, L"Maker", Sz(L"ORVEX Kft."));
+  Put(HKEY_LOCAL_MACHINE, kProgram, L"Place", Sz(L"Sopron"));
   MakeReadOnly(HKEY_LOCAL_MACHINE, kShared);
-  // Opened with full access, for reads too: the stored values are not reached.
+  MakeReadOnly(HKEY_LOCAL_MACHINE, kProgram);
+  // Opened with full access, for reads too: the machine's values are not reached.
   EXPECT_FALSE(ReadSharedBool(kFlag, false));
   EXPECT_EQ(ReadSharedString("Maker", "def"), "def");
-  WriteSharedBool(kFlag, false);
-  WriteSharedString("New", "x");
-  EXPECT_EQ(Get(HKEY_LOCAL_MACHINE, kShared, kFlagW), Sz(L"True"));
+  EXPECT_EQ(ReadProgramString("Place", "def"), "def");
+
+  WriteSharedString("Maker", W("ORVEX Kft. – saját"));
+  WriteProgramString("Place", W("Győr"));
+  EXPECT_EQ(Get(HKEY_CURRENT_USER, kShared, L"Maker"), Sz(L"ORVEX Kft. – saját"));
+  EXPECT_EQ(Get(HKEY_CURRENT_USER, kProgram, L"Place"), Sz(L"Győr"));
+  EXPECT_EQ(ReadSharedString("Maker", "def"), W("ORVEX Kft. – saját").view());
+  EXPECT_EQ(ReadProgramString("Place", "def"), W("Győr").view());
+
+  // The question once, its flag kept for the user.
+  EXPECT_EQ(Offer(false), 1);
+  EXPECT_EQ(Get(HKEY_CURRENT_USER, kShared, kFlagW), Sz(L"True"));
+  EXPECT_EQ(Offer(false), 0);
+
+  // The program key that is deleted is the user's one.
+  EXPECT_TRUE(DeleteProgramKey());
+  EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, kProgram));
+  EXPECT_FALSE(DeleteProgramKey());
+
+  // The machine's keys are as they were.
+  EXPECT_EQ(Get(HKEY_LOCAL_MACHINE, kShared, L"Maker"), Sz(L"ORVEX Kft."));
+  EXPECT_EQ(Get(HKEY_LOCAL_MACHINE, kProgram, L"Place"), Sz(L"Sopron"));
   EXPECT_FALSE(Get(HKEY_LOCAL_MACHINE, kShared, L"New").has_value());
-  // The flag cannot be read or stored, so every start asks again.
-  EXPECT_EQ(Offer(false), 1);
-  EXPECT_EQ(Offer(false), 1);
-  EXPECT_EQ(Get(HKEY_LOCAL_MACHINE, kShared, kFlagW), Sz(L"True"));
 }
 
-TEST_F(Win32RegistryTest, AssociationKeysThatCannotBeOpenedAreLeftOut) {
+// On Windows, where such a user cannot create HKEY_LOCAL_MACHINE\SOFTWARE\ORVEX, the
+// flag stored at the first start is found under HKEY_CURRENT_USER at the next.
+TEST_F(Win32RegistryTest, TheUsersFlagCountsWhereTheMachineHasNone) {
+  Put(HKEY_CURRENT_USER, kShared, kFlagW, Sz(L"True"));
+  EXPECT_EQ(Offer(true), 0);
+  EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kShared));
+}
+
+TEST_F(Win32RegistryTest, YesWithoutRightsToTheMachinesClassesWritesTheUsersClasses) {
+  Put(HKEY_LOCAL_MACHINE, kShared, L"Maker", Sz(L"ORVEX Kft."));
+  MakeReadOnly(HKEY_LOCAL_MACHINE, kShared);
+  for (const auto& key : kAssociationKeys) {
+    Put(HKEY_LOCAL_MACHINE, kLmClasses + key, L"", Sz(L"old"));
+    MakeReadOnly(HKEY_LOCAL_MACHINE, kLmClasses + key);
+  }
+  const std::wstring exe = L"C:\\Users\\Kovács Ödön\\Vantora\\VANTORA.exe";
+  int asked = 0;
+  const auto yes = [&](std::string_view, std::string_view) { return ++asked, true; };
+  CreateTarsitas(yes, exe);
+  EXPECT_EQ(asked, 1);
+  // The ten keys land in the one place the user may write, which the shell merges into
+  // HKEY_CLASSES_ROOT for this user.
+  ExpectAssociation(HKEY_CURRENT_USER, kUserClasses, L"\"" + exe + L"\" \"%1\"");
+  for (const auto& key : kAssociationKeys) {
+    EXPECT_EQ(Get(HKEY_LOCAL_MACHINE, kLmClasses + key, L""), Sz(L"old"));
+  }
+  EXPECT_EQ(Get(HKEY_CURRENT_USER, kShared, kFlagW), Sz(L"True"));
+  CreateTarsitas(yes, exe);
+  EXPECT_EQ(asked, 1);
+}
+
+TEST_F(Win32RegistryTest, AssociationKeysThatCannotBeOpenedAnywhereAreLeftOut) {
   // A leaf: Wine, unlike Windows, lets a key be made under one the user may only read.
-  const std::wstring command_key =
-      std::wstring(kLmClasses) + L"mra_auto_file\\shell\\open\\command";
-  Put(HKEY_LOCAL_MACHINE, command_key, L"", Sz(L"OLD.exe \"%1\""));
-  MakeReadOnly(HKEY_LOCAL_MACHINE, command_key);
+  const std::wstring leaf = L"mra_auto_file\\shell\\open\\command";
+  for (const auto& [root, prefix] :
+       {std::pair{HKEY_LOCAL_MACHINE, kLmClasses}, std::pair{HKEY_CURRENT_USER, kUserClasses}}) {
+    Put(root, prefix + leaf, L"", Sz(L"OLD.exe \"%1\""));
+    MakeReadOnly(root, prefix + leaf);
+  }
   EXPECT_EQ(Offer(true), 1);
   // The command key is skipped under both roots; the keys after it are still written.
   for (HKEY root : {HKEY_LOCAL_MACHINE, HKEY_CLASSES_ROOT}) {
@@ -402,8 +471,9 @@ TEST_F(Win32RegistryTest, AssociationKeysThatCannotBeOpenedAreLeftOut) {
     EXPECT_EQ(Get(root, p + L".mra", L""), Sz(L"mra_auto_file"));
     EXPECT_EQ(Get(root, p + L"mra_auto_file", L""), Sz(L"Menet Regisztralo Adat fajl"));
     EXPECT_EQ(Get(root, p + L"mra_auto_file\\shell\\open", L""), Sz(L""));
-    EXPECT_EQ(Get(root, p + L"mra_auto_file\\shell\\open\\command", L""), Sz(L"OLD.exe \"%1\""));
+    EXPECT_EQ(Get(root, p + leaf, L""), Sz(L"OLD.exe \"%1\""));
   }
+  EXPECT_EQ(Get(HKEY_CURRENT_USER, kUserClasses + leaf, L""), Sz(L"OLD.exe \"%1\""));
 }
 
 }  // namespace
