@@ -8,9 +8,9 @@
 #include <string_view>
 
 #include "chart/chart_geometry.h"
-#include "text/cp1250.h"
 #include "journey/records.h"
 #include "journey/time_text.h"
+#include "text/cp1250.h"
 
 namespace vantora {
 namespace {
@@ -149,6 +149,12 @@ class Walk {
 void WalkChart(Journey& journey, Canvas& canvas, const ChartColors& colors, std::int32_t& CursorRow,
                std::uint32_t start) {
   Walk(journey, canvas, colors, CursorRow).Run(start);
+}
+
+std::uint32_t WalkStart(int scroll_position) {
+  const auto start =
+      static_cast<std::uint64_t>(std::max(scroll_position, 0)) * chart::kBytesPerScrollStep;
+  return static_cast<std::uint32_t>(std::min<std::uint64_t>(start, kImageSize));
 }
 
 }  // namespace vantora

@@ -1,12 +1,7 @@
 #include "chart/qt/repaint_graph.h"
 
-#include <algorithm>
-#include <cstdint>
-
-#include "chart/chart_geometry.h"
 #include "chart/chart_walk.h"
 #include "chart/qt/qt_canvas.h"
-#include "journey/records.h"
 
 namespace vantora {
 namespace {
@@ -37,12 +32,6 @@ void ReloadBackground(ChartState& state) {
   state.ChartBitmap = image;
 }
 
-std::uint32_t StartPosition(int scroll_position) {
-  const auto start =
-      static_cast<std::uint64_t>(std::max(scroll_position, 0)) * chart::kBytesPerScrollStep;
-  return static_cast<std::uint32_t>(std::min<std::uint64_t>(start, kImageSize));
-}
-
 }  // namespace
 
 bool RepaintGraph(Journey& journey, ChartState& state, const ShowPicture& show) {
@@ -52,7 +41,7 @@ bool RepaintGraph(Journey& journey, ChartState& state, const ShowPicture& show) 
   {
     QtCanvas canvas(state.ChartBitmap);
     WalkChart(journey, canvas, state.Colors, state.CursorRow,
-              StartPosition(journey.view().ScrollPosition()));
+              WalkStart(journey.view().ScrollPosition()));
   }
   if (show) show(state.ChartBitmap);
   journey.RepaintNeeded = false;
