@@ -7,16 +7,11 @@
 #include "chart/qt/chart_state.h"
 #include "chart/qt/repaint_graph.h"
 #include "chart/qt/start_background.h"
-#include "text/cp1250.h"
-#include "text/text.h"
 #include "report/chart_render.h"
 
 namespace vantora::report {
 
 namespace {
-
-// The caption KurzorLabel has until the chart first writes a readout.
-constexpr auto kInitialReadout = W("Ismeretlen időpont  ->  0 km/h");
 
 QGuiApplication& GuiApplication() {
   static std::unique_ptr<QGuiApplication> app = [] {
@@ -43,21 +38,12 @@ std::optional<ChartReport> RenderChart(Journey& journey, MemoryView& view,
                  state.Background.file.string().c_str());
     return std::nullopt;
   }
-  view.SetLabel(Label::KurzorLabel, kInitialReadout);
-  if (request.scroll) view.SetScrollPosition(*request.scroll);
-  if (request.cursor) {
-    state.CursorRow = *request.cursor;
-    journey.RepaintNeeded = true;
-  }
+  PrepareChart(journey, view, request, state.CursorRow);
 
   QImage picture;
   RepaintGraph(journey, state, [&](const QImage& shown) { picture = shown; });
 
-  ChartReport r;
-  r.file = NameBytes(request.out);
-  r.scroll = view.ScrollPosition();
-  r.cursor = request.cursor;
-  r.readout = Cp1250ToUtf8(view.label(Label::KurzorLabel));
+  const ChartReport r = DescribeChart(view, request);
   if (!picture.save(QString::fromStdString(r.file), "PNG")) {
     std::fprintf(stderr, "vantora-report: cannot write %s\n", r.file.c_str());
     return std::nullopt;
