@@ -150,4 +150,10 @@ void WalkChart(Journey& journey, Canvas& canvas, const ChartColors& colors, std:
   Walk(journey, canvas, colors, CursorRow).Run(start);
 }
 
+std::uint32_t WalkStart(int scroll_position) {
+  const auto start =
+      static_cast<std::uint64_t>(std::max(scroll_position, 0)) * chart::kBytesPerScrollStep;
+  return static_cast<std::uint32_t>(std::min<std::uint64_t>(start, kImageSize));
+}
+
 }  // namespace vantora

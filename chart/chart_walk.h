@@ -17,4 +17,8 @@ namespace vantora {
 void WalkChart(Journey& journey, Canvas& canvas, const ChartColors& colors, std::int32_t& CursorRow,
                std::uint32_t start);
 
+// Where the walk starts for a position of ScrollBar1: ten image bytes a step, the
+// positions out of range held to the image.
+std::uint32_t WalkStart(int scroll_position);
+
 }  // namespace vantora

@@ -1,9 +1,5 @@
 #include "chart/repaint_graph.h"
 
-#include <algorithm>
-#include <cstdint>
-
-#include "chart/chart_geometry.h"
 #include "chart/chart_walk.h"
 #include "journey/records.h"
 
@@ -36,12 +32,6 @@ void ReloadBackground(const ChartState& state, ChartSurface& surface) {
   }
 }
 
-std::uint32_t StartPosition(int scroll_position) {
-  const auto start =
-      static_cast<std::uint64_t>(std::max(scroll_position, 0)) * chart::kBytesPerScrollStep;
-  return static_cast<std::uint32_t>(std::min<std::uint64_t>(start, kImageSize));
-}
-
 }  // namespace
 
 bool RepaintGraph(Journey& journey, ChartState& state, ChartSurface& ChartBitmap) {
@@ -50,7 +40,7 @@ bool RepaintGraph(Journey& journey, ChartState& state, ChartSurface& ChartBitmap
   ReloadBackground(state, ChartBitmap);
   ChartBitmap.Draw([&](Canvas& canvas) {
     WalkChart(journey, canvas, state.Colors, state.CursorRow,
-              StartPosition(journey.view().ScrollPosition()));
+              WalkStart(journey.view().ScrollPosition()));
   });
   ChartBitmap.Show();
   journey.RepaintNeeded = false;

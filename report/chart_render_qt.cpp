@@ -18,9 +18,6 @@ namespace vantora::report {
 
 namespace {
 
-// The caption KurzorLabel has until the chart first writes a readout.
-constexpr auto kInitialReadout = W("Ismeretlen időpont  ->  0 km/h");
-
 QGuiApplication& GuiApplication() {
   static std::unique_ptr<QGuiApplication> app = [] {
     // The report draws off-screen, with or without a display.
@@ -53,20 +50,11 @@ std::optional<ChartReport> RenderChart(Journey& journey, MemoryView& view,
                  NameBytes(state.BackgroundFile).c_str());
     return std::nullopt;
   }
-  view.SetLabel(Label::KurzorLabel, kInitialReadout);
-  if (request.scroll) view.SetScrollPosition(*request.scroll);
-  if (request.cursor) {
-    state.CursorRow = *request.cursor;
-    journey.RepaintNeeded = true;
-  }
+  PrepareChart(journey, view, request, state.CursorRow);
 
   RepaintGraph(journey, state, surface);
 
-  ChartReport r;
-  r.file = NameBytes(request.out);
-  r.scroll = view.ScrollPosition();
-  r.cursor = request.cursor;
-  r.readout = Cp1250ToUtf8(view.label(Label::KurzorLabel));
+  const ChartReport r = DescribeChart(view, request);
   if (!picture.save(QString::fromStdString(r.file), "PNG")) {
     std::fprintf(stderr, "vantora-report: cannot write %s\n", r.file.c_str());
     return std::nullopt;

@@ -5,15 +5,14 @@
 #include <optional>
 #include <system_error>
 
-#ifdef _WIN32
-#include <windows.h>
-#else
+#ifndef _WIN32
 #include "settings/desktop_association.h"
 #endif
 
 #include "settings/registry_settings.h"
 #include "settings/registry_store.h"
 #include "text/cp1250.h"
+#include "text/text.h"
 
 namespace vantora {
 namespace {
@@ -48,24 +47,6 @@ constexpr std::array<AssociationKey, 10> kKeys = {{
     {RegistryRoot::kClassesRoot, "\\mra_auto_file\\shell\\open\\command", KeyValue::kCommand},
 }};
 
-// The path's bytes as the registry's A functions and the file store take them.
-std::string PathBytes(const std::filesystem::path& path) {
-#ifdef _WIN32
-  const std::wstring wide = path.wstring();
-  if (wide.empty()) return {};
-  const int size = WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()),
-                                       nullptr, 0, nullptr, nullptr);
-  std::string bytes(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
-  if (size > 0) {
-    WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), bytes.data(), size,
-                        nullptr, nullptr);
-  }
-  return bytes;
-#else
-  return path.string();
-#endif
-}
-
 void WriteAssociationKeys(const std::string& command) {
   RegistryStore& store = CurrentRegistryStore();
   for (const AssociationKey& entry : kKeys) {
@@ -85,7 +66,8 @@ void WriteAssociationKeys(const std::string& command) {
         value = std::string_view{};
         break;
       case KeyValue::kCommand:
-        value = command;
+        // The path as the system spells it, never through Windows-1250.
+        if (!key->WritePathText("", command)) return;
         break;
     }
     if (value && !key->WriteString("", *value)) return;
@@ -101,7 +83,7 @@ std::filesystem::path FullPath(const std::filesystem::path& executable) {
 }  // namespace
 
 std::string AssociationCommand(const std::filesystem::path& executable) {
-  return "\"" + PathBytes(FullPath(executable)) + "\" \"%1\"";
+  return "\"" + NameBytes(FullPath(executable)) + "\" \"%1\"";
 }
 
 void CreateTarsitas(const AskQuestion& ask, const std::filesystem::path& executable) {

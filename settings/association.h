@@ -25,7 +25,7 @@ void CreateTarsitas(const AskQuestion& ask, const std::filesystem::path& executa
 
 // The open command: the executable's full path in double quotes, a blank and "%1" in
 // double quotes. The full path keeps the shell from running a program of the same name
-// found first on a search path.
+// found first on a search path. Spelled as file names are (NameBytes), not in Windows-1250.
 std::string AssociationCommand(const std::filesystem::path& executable);
 
 }  // namespace vantora

@@ -44,6 +44,12 @@ class RegistryKey {
 
   // A REG_SZ value.
   bool WriteString(std::string_view name, std::string_view text);
+  // A REG_SZ value whose text names files in the platform's own spelling (the bytes of
+  // NameBytes: UTF-8 on Windows) rather than in Windows-1250, so that no letter of a path
+  // is lost. A store of bytes keeps these bytes.
+  virtual bool WritePathText(std::string_view name, std::string_view path_bytes) {
+    return WriteString(name, path_bytes);
+  }
 };
 
 class RegistryStore {

@@ -2,14 +2,61 @@
 
 #include <windows.h>
 
-#include <optional>
+#include <array>
 #include <utility>
 #include <vector>
 
 #include "settings/registry_path.h"
+#include "text/cp1250.h"
+#include "text/text.h"
 
 namespace vantora {
 namespace {
+
+static_assert(sizeof(wchar_t) == sizeof(char16_t), "the W functions take UTF-16");
+
+// Names and texts as the W functions take them.
+std::wstring Wide(std::string_view cp1250) {
+  const std::u16string utf16 = Cp1250ToUtf16(cp1250, UnmappedBytes::kKeep);
+  return std::wstring(utf16.begin(), utf16.end());
+}
+
+std::string Narrow(const wchar_t* wide, std::size_t size) {
+  return Utf16ToCp1250(std::u16string(wide, wide + size));
+}
+
+bool IsText(DWORD type) {
+  return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ;
+}
+
+// A text value's data, zeros included: UTF-16 units, least significant byte first.
+std::string Utf16Data(const std::wstring& wide) {
+  std::string data;
+  data.reserve(wide.size() * 2);
+  for (const wchar_t unit : wide) {
+    data += static_cast<char>(unit & 0xFF);
+    data += static_cast<char>((unit >> 8) & 0xFF);
+  }
+  return data;
+}
+
+// The other way round; an odd last byte, which no text has, is dropped.
+std::string Cp1250Data(const std::string& utf16_data) {
+  std::u16string utf16;
+  utf16.reserve(utf16_data.size() / 2);
+  for (std::size_t i = 0; i + 1 < utf16_data.size(); i += 2) {
+    utf16 += static_cast<char16_t>(static_cast<unsigned char>(utf16_data[i]) |
+                                   (static_cast<unsigned char>(utf16_data[i + 1]) << 8));
+  }
+  return Utf16ToCp1250(utf16);
+}
+
+bool SetValue(HKEY key, std::string_view name, DWORD type, const std::string& data) {
+  if (name.find('\0') != std::string_view::npos) return false;
+  return RegSetValueExW(key, Wide(name).c_str(), 0, type,
+                        reinterpret_cast<const BYTE*>(data.data()),
+                        static_cast<DWORD>(data.size())) == ERROR_SUCCESS;
+}
 
 class OwnedKey {
  public:
@@ -32,21 +79,21 @@ class Win32Key : public RegistryKey {
   explicit Win32Key(HKEY key) : key_(key) {}
 
   ReadStatus ReadValue(std::string_view name, RegistryValue& value) override {
-    const std::string n(name);
+    const std::wstring n = Wide(name);
     DWORD type = 0;
     DWORD size = 0;
-    LONG rc = RegQueryValueExA(key_.get(), n.c_str(), nullptr, &type, nullptr, &size);
+    LONG rc = RegQueryValueExW(key_.get(), n.c_str(), nullptr, &type, nullptr, &size);
     if (rc == ERROR_FILE_NOT_FOUND) return ReadStatus::kAbsent;
     // The value may grow between the two calls; ask again until it fits.
     for (int attempt = 0; rc == ERROR_SUCCESS || rc == ERROR_MORE_DATA; ++attempt) {
       if (attempt == 8) return ReadStatus::kFailed;
       std::string data(size, '\0');
       DWORD got = size;
-      rc = RegQueryValueExA(key_.get(), n.c_str(), nullptr, &type,
+      rc = RegQueryValueExW(key_.get(), n.c_str(), nullptr, &type,
                             reinterpret_cast<BYTE*>(data.data()), &got);
       if (rc == ERROR_SUCCESS) {
         data.resize(got);
-        value = RegistryValue{type, std::move(data)};
+        value = RegistryValue{type, IsText(type) ? Cp1250Data(data) : std::move(data)};
         return ReadStatus::kOk;
       }
       size = got;
@@ -55,16 +102,19 @@ class Win32Key : public RegistryKey {
   }
 
   bool WriteValue(std::string_view name, const RegistryValue& value) override {
-    if (name.find('\0') != std::string_view::npos) return false;
-    const std::string n(name);
-    return RegSetValueExA(key_.get(), n.c_str(), 0, value.type,
-                          reinterpret_cast<const BYTE*>(value.data.data()),
-                          static_cast<DWORD>(value.data.size())) == ERROR_SUCCESS;
+    return SetValue(key_.get(), name, value.type,
+                    IsText(value.type) ? Utf16Data(Wide(value.data)) : value.data);
+  }
+
+  bool WritePathText(std::string_view name, std::string_view path_bytes) override {
+    std::wstring text = NamePath(path_bytes).native();
+    text += L'\0';
+    return SetValue(key_.get(), name, REG_SZ, Utf16Data(text));
   }
 
   bool ValueNames(std::vector<std::string>& names) override {
-    return Enumerate(names, [this](DWORD i, char* buf, DWORD* len) {
-      return RegEnumValueA(key_.get(), i, buf, len, nullptr, nullptr, nullptr, nullptr);
+    return Enumerate(names, [this](DWORD i, wchar_t* buf, DWORD* len) {
+      return RegEnumValueW(key_.get(), i, buf, len, nullptr, nullptr, nullptr, nullptr);
     });
   }
 
@@ -76,19 +126,19 @@ class Win32Key : public RegistryKey {
   static bool Enumerate(std::vector<std::string>& names, EnumOne enum_one) {
     names.clear();
     // Value names reach 16383 characters, key names 255.
-    std::vector<char> buf(16384);
+    std::vector<wchar_t> buf(16384);
     for (DWORD i = 0;; ++i) {
       DWORD len = static_cast<DWORD>(buf.size());
       const LONG rc = enum_one(i, buf.data(), &len);
       if (rc == ERROR_NO_MORE_ITEMS) return true;
       if (rc != ERROR_SUCCESS) return false;
-      names.emplace_back(buf.data(), len);
+      names.push_back(Narrow(buf.data(), len));
     }
   }
 
   static bool EnumerateSubKeys(HKEY key, std::vector<std::string>& names) {
-    return Enumerate(names, [key](DWORD i, char* buf, DWORD* len) {
-      return RegEnumKeyExA(key, i, buf, len, nullptr, nullptr, nullptr, nullptr);
+    return Enumerate(names, [key](DWORD i, wchar_t* buf, DWORD* len) {
+      return RegEnumKeyExW(key, i, buf, len, nullptr, nullptr, nullptr, nullptr);
     });
   }
 
@@ -98,29 +148,44 @@ class Win32Key : public RegistryKey {
 
 // Deletes every sub-key of key, then the key name under parent. A sub-key that cannot go
 // does not stop its siblings; the key itself then stays, which the result reports.
-bool DeleteTree(HKEY parent, const std::string& name) {
+bool DeleteTree(HKEY parent, const std::wstring& name) {
   {
     OwnedKey key;
-    if (RegOpenKeyExA(parent, name.c_str(), 0, KEY_ALL_ACCESS, key.put()) != ERROR_SUCCESS) {
+    if (RegOpenKeyExW(parent, name.c_str(), 0, KEY_ALL_ACCESS, key.put()) != ERROR_SUCCESS) {
       return false;
     }
     std::vector<std::string> children;
     if (!Win32Key::EnumerateSubKeys(key.get(), children)) return false;
-    for (const auto& child : children) DeleteTree(key.get(), child);
+    for (const auto& child : children) DeleteTree(key.get(), Wide(child));
   }
-  return RegDeleteKeyA(parent, name.c_str()) == ERROR_SUCCESS;
+  return RegDeleteKeyW(parent, name.c_str()) == ERROR_SUCCESS;
 }
 
-// The predefined key and sub-key path that stand for a path under a root.
-std::pair<HKEY, std::string> Locate(const std::string& redirect, RegistryRoot root,
-                                    const std::vector<std::string>& names) {
-  std::string sub = JoinKeyPath(names);
+// A predefined key and the sub-key path below it.
+struct Place {
+  HKEY base;
+  std::wstring path;
+};
+
+// Where a path under a root lives: first on the machine, then for the user alone.
+std::array<Place, 2> Places(const std::string& redirect, RegistryRoot root,
+                            std::vector<std::string> names) {
+  const bool classes = root == RegistryRoot::kClassesRoot;
+  std::vector<std::string> user = names;
+  if (classes) user.insert(user.begin(), {"SOFTWARE", "Classes"});
   if (redirect.empty()) {
-    return {root == RegistryRoot::kClassesRoot ? HKEY_CLASSES_ROOT : HKEY_LOCAL_MACHINE, sub};
+    return {Place{classes ? HKEY_CLASSES_ROOT : HKEY_LOCAL_MACHINE, Wide(JoinKeyPath(names))},
+            Place{HKEY_CURRENT_USER, Wide(JoinKeyPath(user))}};
   }
-  std::string redirected = redirect + '\\' + std::string(RegistryRootName(root));
-  if (!sub.empty()) redirected += '\\' + sub;
-  return {HKEY_CURRENT_USER, redirected};
+  names.insert(names.begin(), {redirect, std::string(RegistryRootName(root))});
+  user.insert(user.begin(), {redirect, "HKEY_CURRENT_USER"});
+  return {Place{HKEY_CURRENT_USER, Wide(JoinKeyPath(names))},
+          Place{HKEY_CURRENT_USER, Wide(JoinKeyPath(user))}};
+}
+
+bool OpenFull(const Place& place, OwnedKey& key) {
+  return RegOpenKeyExW(place.base, place.path.c_str(), 0, KEY_ALL_ACCESS, key.put()) ==
+         ERROR_SUCCESS;
 }
 
 }  // namespace
@@ -131,26 +196,33 @@ std::unique_ptr<RegistryKey> Win32RegistryStore::OpenKey(RegistryRoot root, std:
                                                          bool create) {
   const auto names = SplitKeyPath(path);
   if (!names) return nullptr;
-  const auto [base, sub] = Locate(redirect_, root, *names);
-  OwnedKey key;
-  const LONG rc = create ? RegCreateKeyExA(base, sub.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                                           KEY_ALL_ACCESS, nullptr, key.put(), nullptr)
-                         : RegOpenKeyExA(base, sub.c_str(), 0, KEY_ALL_ACCESS, key.put());
-  if (rc != ERROR_SUCCESS) return nullptr;
-  return std::make_unique<Win32Key>(std::exchange(*key.put(), nullptr));
+  for (const Place& place : Places(redirect_, root, *names)) {
+    OwnedKey key;
+    const bool opened = create ? RegCreateKeyExW(place.base, place.path.c_str(), 0, nullptr,
+                                                 REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,
+                                                 key.put(), nullptr) == ERROR_SUCCESS
+                               : OpenFull(place, key);
+    if (opened) return std::make_unique<Win32Key>(std::exchange(*key.put(), nullptr));
+  }
+  return nullptr;
 }
 
 bool Win32RegistryStore::DeleteKeyTree(RegistryRoot root, std::string_view path) {
   auto names = SplitKeyPath(path);
   if (!names || names->empty()) return false;
-  const std::string last = names->back();
+  const auto places = Places(redirect_, root, *names);
+  const std::wstring last = Wide(names->back());
   names->pop_back();
-  const auto [base, parent_path] = Locate(redirect_, root, *names);
-  OwnedKey parent;
-  if (RegOpenKeyExA(base, parent_path.c_str(), 0, KEY_ALL_ACCESS, parent.put()) != ERROR_SUCCESS) {
-    return false;
+  const auto parents = Places(redirect_, root, *names);
+  // The key where OpenKey finds it.
+  for (std::size_t i = 0; i < places.size(); ++i) {
+    OwnedKey key;
+    if (!OpenFull(places[i], key)) continue;
+    OwnedKey parent;
+    if (!OpenFull(parents[i], parent)) return false;
+    return DeleteTree(parent.get(), last);
   }
-  return DeleteTree(parent.get(), last);
+  return false;
 }
 
 }  // namespace vantora

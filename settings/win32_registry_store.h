@@ -9,12 +9,19 @@
 
 namespace vantora {
 
-// Keys are opened with KEY_ALL_ACCESS through the A functions, so texts keep their bytes.
+// Keys are opened with KEY_ALL_ACCESS through the W functions. Names and string values
+// go from Windows-1250 to UTF-16 and back, every byte kept, so that they read the same
+// whatever the system's ANSI code page.
+//
+// A user without administrator rights cannot open the machine's keys with full access:
+// where a key under HKEY_LOCAL_MACHINE cannot be opened (or created) with full access,
+// the same path under HKEY_CURRENT_USER is used, and for HKEY_CLASSES_ROOT the path under
+// HKEY_CURRENT_USER\SOFTWARE\Classes, which the shell merges into it for that user.
 class Win32RegistryStore : public RegistryStore {
  public:
-  // With a redirect, the roots become the keys "<redirect>\HKEY_LOCAL_MACHINE" and
-  // "<redirect>\HKEY_CLASSES_ROOT" under HKEY_CURRENT_USER, so that tests touch keys of
-  // their own only.
+  // With a redirect, the roots become the keys "<redirect>\HKEY_LOCAL_MACHINE",
+  // "<redirect>\HKEY_CLASSES_ROOT" and, for the user's own, "<redirect>\HKEY_CURRENT_USER"
+  // under HKEY_CURRENT_USER, so that tests touch keys of their own only.
   explicit Win32RegistryStore(std::string redirect = {});
 
   std::unique_ptr<RegistryKey> OpenKey(RegistryRoot root, std::string_view path,

@@ -38,4 +38,35 @@ std::string Utf8ToCp1250(std::string_view utf8) {
   return out;
 }
 
+std::u16string Cp1250ToUtf16(std::string_view cp1250, UnmappedBytes unmapped) {
+  std::u16string out;
+  out.reserve(cp1250.size());
+  for (const char ch : cp1250) {
+    const auto b = static_cast<unsigned char>(ch);
+    const char32_t c = Cp1250ToUnicode(b);
+    // Every character of the code page lies in the Basic Multilingual Plane.
+    out += (c == U'\uFFFD' && unmapped == UnmappedBytes::kKeep) ? char16_t{b}
+                                                                : static_cast<char16_t>(c);
+  }
+  return out;
+}
+
+std::string Utf16ToCp1250(std::u16string_view utf16) {
+  std::string out;
+  out.reserve(utf16.size());
+  for (std::size_t i = 0; i < utf16.size(); ++i) {
+    const char16_t u = utf16[i];
+    if (u >= 0xD800 && u <= 0xDBFF && i + 1 < utf16.size() && utf16[i + 1] >= 0xDC00 &&
+        utf16[i + 1] <= 0xDFFF) {
+      ++i;  // a pair: one character outside the code page
+      out += '?';
+      continue;
+    }
+    const bool unmapped_byte = u >= 0x80 && u <= 0x9F && kCp1250High[u - 0x80] == 0;
+    const int b = unmapped_byte ? static_cast<int>(u) : UnicodeToCp1250(u);
+    out += b < 0 ? '?' : static_cast<char>(b);
+  }
+  return out;
+}
+
 }  // namespace vantora

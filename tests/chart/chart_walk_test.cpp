@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <ostream>
 
 #include <string>
@@ -344,6 +345,14 @@ TEST_F(ChartWalk, StartsAtTheGivenPosition) {
   EXPECT_EQ(canvas.Extent(15, colors.SpeedColor), (Extent{299, 340}));
   EXPECT_EQ(canvas.Extent(16, colors.SpeedColor), (Extent{339, 342}));
   EXPECT_TRUE(canvas.LinesOn(17).empty());
+}
+
+TEST(WalkStart, TenImageBytesAScrollStepHeldToTheImage) {
+  const std::pair<int, std::uint32_t> cases[] = {
+      {0, 0},        {1, 10}, {6516, 65160}, {6553, 65530},
+      {6554, 65536}, {-1, 0}, {INT_MIN, 0},  {INT_MAX, 65536},
+  };
+  for (const auto& [scroll, start] : cases) EXPECT_EQ(WalkStart(scroll), start) << scroll;
 }
 
 TEST_F(ChartWalk, AtMost370Rows) {

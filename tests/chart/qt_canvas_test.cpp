@@ -11,6 +11,7 @@
 
 #include "chart/qt/qt_text.h"
 #include "chart/qt/window_font.h"
+#include "tests/chart/line_cases.h"
 #include "text/cp1250.h"
 
 namespace vantora {
@@ -35,19 +36,10 @@ std::set<std::pair<int, int>> Changed(const QImage& image) {
   return out;
 }
 
-struct LineCase {
-  const char* name;
-  int x0, y0, x1, y1;
-  std::set<std::pair<int, int>> pixels;
-};
-void PrintTo(const LineCase& c, std::ostream* os) {
-  *os << c.name;
-}
-
-class QtCanvasLine : public ::testing::TestWithParam<LineCase> {};
+class QtCanvasLine : public ::testing::TestWithParam<testing::LineCase> {};
 
 TEST_P(QtCanvasLine, CoversTheStartButNotTheEnd) {
-  const LineCase& c = GetParam();
+  const testing::LineCase& c = GetParam();
   QImage image = GreyImage(20, 20);
   {
     QtCanvas canvas(image);
@@ -59,19 +51,7 @@ TEST_P(QtCanvasLine, CoversTheStartButNotTheEnd) {
   for (const auto& [x, y] : c.pixels) EXPECT_EQ(image.pixel(x, y), qRgb(255, 0, 0));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lines, QtCanvasLine,
-    ::testing::Values(
-        LineCase{"right", 3, 5, 7, 5, {{3, 5}, {4, 5}, {5, 5}, {6, 5}}},
-        LineCase{"left", 7, 5, 3, 5, {{7, 5}, {6, 5}, {5, 5}, {4, 5}}},
-        LineCase{"one_pixel", 3, 5, 4, 5, {{3, 5}}}, LineCase{"same_point", 3, 5, 3, 5, {}},
-        LineCase{"down", 2, 1, 2, 4, {{2, 1}, {2, 2}, {2, 3}}},
-        LineCase{"up", 2, 4, 2, 1, {{2, 4}, {2, 3}, {2, 2}}},
-        LineCase{"diagonal", 1, 1, 4, 4, {{1, 1}, {2, 2}, {3, 3}}},
-        LineCase{"shallow", 0, 0, 6, 2, {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 1}, {5, 2}}},
-        LineCase{"steep_back", 4, 6, 2, 0, {{4, 6}, {4, 5}, {3, 4}, {3, 3}, {3, 2}, {2, 1}}},
-        LineCase{"clipped", 17, 3, 25, 3, {{17, 3}, {18, 3}, {19, 3}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Lines, QtCanvasLine, testing::LineCases(), testing::LineCaseName);
 
 TEST(QtCanvas, LinesContinueFromThePenPosition) {
   QImage image = GreyImage(20, 20);

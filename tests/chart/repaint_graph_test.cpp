@@ -11,6 +11,7 @@
 #include "chart/qt/window_font.h"
 #include "tests/chart/chart_images.h"
 #include "tests/chart/chart_qt_fixture.h"
+#include "tests/chart/pixel_rows.h"
 #include "tests/support/working_folder.h"
 #include "text/cp1250.h"
 #include "tools/mra_builder.h"
@@ -28,24 +29,13 @@ const QRgb kRed = qRgb(255, 0, 0);
 const QRgb kBlue = qRgb(0, 0, 255);
 const QRgb kBlack = qRgb(0, 0, 0);
 
+using testing::Join;
+using testing::Range;
+
 // x of each pixel of row y in `colour`, between `from` and `to`.
 std::vector<int> RowPixels(const QImage& image, int y, QRgb colour, int from = 280, int to = 599) {
-  std::vector<int> xs;
-  for (int x = from; x <= to; ++x) {
-    if (image.pixel(x, y) == colour) xs.push_back(x);
-  }
-  return xs;
-}
-
-std::vector<int> Range(int first, int last) {
-  std::vector<int> xs;
-  for (int x = first; x <= last; ++x) xs.push_back(x);
-  return xs;
-}
-
-std::vector<int> Join(std::vector<int> a, const std::vector<int>& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
+  return testing::RowWhere(from, to, image.width(),
+                           [&](int x) { return image.pixel(x, y) == colour; });
 }
 
 TEST_F(ChartQt, EndMarkerRowAfterALoad) {

@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <sstream>
 
-#ifdef VANTORA_REPORT_HAS_CHART
+#ifdef VANTORA_REPORT_GDI
+#include "chart/gdi/gdi_picture_file.h"
+#elif defined(VANTORA_REPORT_HAS_CHART)
 #include <QColor>
 #include <QImage>
 #endif
@@ -219,6 +224,30 @@ TEST_F(ReportTest, BundledExamplesLoad) {
 }
 
 #ifdef VANTORA_REPORT_HAS_CHART
+// The PNG as the system's own decoder reads it: its size and the RGB of a pixel.
+struct Png {
+  int width = 0;
+  int height = 0;
+  std::function<std::array<int, 3>(int x, int y)> at;
+};
+Png ReadPng(const std::string& name) {
+#ifdef VANTORA_REPORT_GDI
+  const auto picture = std::make_shared<GdiPicture>();
+  if (auto loaded = LoadPicture(NamePath(name))) *picture = *loaded;
+  return {picture->width, picture->height, [picture](int x, int y) {
+            const Rgb c = picture->At(x, y);
+            return std::array<int, 3>{c.r, c.g, c.b};
+          }};
+#else
+  const auto image = std::make_shared<QImage>();
+  image->load(QString::fromStdString(name));
+  return {image->width(), image->height(), [image](int x, int y) {
+            const QColor c = image->pixelColor(x, y);
+            return std::array<int, 3>{c.red(), c.green(), c.blue()};
+          }};
+#endif
+}
+
 TEST_F(ReportTest, ChartIsTheFirstRedrawAfterTheLoad) {
   const auto file =
       Write("c.mra", MraBuilder().Mark().Speed(50).Time(1).Speeds({57, 57}).Odometer(9));
@@ -231,13 +260,13 @@ TEST_F(ReportTest, ChartIsTheFirstRedrawAfterTheLoad) {
   EXPECT_EQ(j["chart"]["scroll"], 0);
   EXPECT_EQ(j["chart"]["cursor"], 16);
   EXPECT_EQ(j["chart"]["readout"], "2000:01:01 0:00:01  ->  57 km/h");
-  QImage image;
-  ASSERT_TRUE(image.load(QString::fromStdString(png)));
-  EXPECT_EQ(image.size(), QSize(600, 400));
+  const Png image = ReadPng(png);
+  ASSERT_EQ(image.width, 600);
+  ASSERT_EQ(image.height, 400);
   // The end marker's black line on the first row, the blue cursor on the second.
-  EXPECT_EQ(image.pixelColor(295, 15), QColor(0, 0, 0));
-  EXPECT_EQ(image.pixelColor(589, 16), QColor(0, 0, 255));
-  EXPECT_EQ(image.pixelColor(590, 16), QColor(255, 255, 255));
+  EXPECT_EQ(image.at(295, 15), (std::array<int, 3>{0, 0, 0}));
+  EXPECT_EQ(image.at(589, 16), (std::array<int, 3>{0, 0, 255}));
+  EXPECT_EQ(image.at(590, 16), (std::array<int, 3>{255, 255, 255}));
 
   // Without --scroll the chart stands where the first trip put the scroll bar.
   o.chart = ChartRequest{png, std::nullopt, std::nullopt};

@@ -10,6 +10,7 @@
 
 #include "settings/registry_settings.h"
 #include "temp_registry.h"
+#include "text/text.h"
 
 #ifndef _WIN32
 #include <sys/stat.h>
@@ -174,7 +175,7 @@ TEST_F(AssociationTest, CommandIsTheQuotedFullPathAndTheQuotedPlaceholder) {
   EXPECT_EQ(AssociationCommand(kExe), kCommand);
   const fs::path relative = "vantora-here";
   EXPECT_EQ(AssociationCommand(relative),
-            "\"" + (fs::current_path() / relative).string() + "\" \"%1\"");
+            "\"" + NameBytes(fs::current_path() / relative) + "\" \"%1\"");
 }
 
 #ifndef _WIN32

@@ -3,12 +3,19 @@
 #include "journey/journey_texts.h"
 #include "text/cp1250.h"
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <iconv.h>
 #endif
 
 namespace vantora {
 namespace {
+
+// The five bytes without a character.
+bool Unmapped(int b) {
+  return b == 0x81 || b == 0x83 || b == 0x88 || b == 0x90 || b == 0x98;
+}
 
 TEST(Cp1250, CompileTimeLiteralsGiveTheCodePageBytes) {
   constexpr auto end = W("Utolsˇ adat");
@@ -22,7 +29,7 @@ TEST(Cp1250, RoundTripsEveryDefinedByteAndMarksTheUndefinedOnes) {
   for (int b = 0; b < 256; ++b) {
     const std::string byte(1, static_cast<char>(b));
     const std::string utf8 = Cp1250ToUtf8(byte);
-    if (b == 0x81 || b == 0x83 || b == 0x88 || b == 0x90 || b == 0x98) {
+    if (Unmapped(b)) {
       EXPECT_EQ(utf8, "\xEF\xBF\xBD") << b;
     } else {
       EXPECT_EQ(Utf8ToCp1250(utf8), byte) << b;
@@ -31,12 +38,56 @@ TEST(Cp1250, RoundTripsEveryDefinedByteAndMarksTheUndefinedOnes) {
   EXPECT_EQ(Utf8ToCp1250("\xE2\x82\xAC\xE4\xB8\x80\xFF"), "\x80??");  // euro, CJK, bad byte
 }
 
-#ifndef _WIN32
+TEST(Cp1250, Utf16KeepsEveryByteWhenAskedAndReplacesTheUndefinedOnesForDisplay) {
+  std::string all;
+  for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
+  const std::u16string kept = Cp1250ToUtf16(all, UnmappedBytes::kKeep);
+  const std::u16string shown = Cp1250ToUtf16(all);
+  ASSERT_EQ(kept.size(), 256u);
+  ASSERT_EQ(shown.size(), 256u);
+  for (int b = 0; b < 256; ++b) {
+    const char32_t c = Cp1250ToUnicode(static_cast<unsigned char>(b));
+    EXPECT_EQ(kept[b], Unmapped(b) ? char16_t(b) : char16_t(c)) << b;
+    EXPECT_EQ(shown[b], Unmapped(b) ? u'\uFFFD' : char16_t(c)) << b;
+  }
+  EXPECT_EQ(Utf16ToCp1250(kept), all);
+}
+
+TEST(Cp1250, Utf16CharactersWithoutAByteBecomeOneQuestionMarkEach) {
+  struct Case {
+    const char* label;
+    std::u16string utf16;
+    std::string cp1250;
+  };
+  const Case cases[] = {
+      {"Hungarian", u"Őriszentpéter ű", "\xD5riszentp\xE9ter \xFB"},
+      {"caron and euro", u"Utolsˇ €", "Utols\xA1 \x80"},
+      {"zero inside", std::u16string(u"a\0b", 3), std::string("a\0b", 3)},
+      {"outside the code page", u"õ Ж 一", "? ? ?"},  // õ is Windows-1252's, not ours
+      {"replacement character", u"\uFFFD", "?"},
+      {"surrogate pair", u"x\U0001F600y", "x?y"},
+      {"lone high surrogate", std::u16string{u'a', char16_t(0xD800), u'b'}, "a?b"},
+      {"lone low surrogate at the end", std::u16string{u'a', char16_t(0xDC00)}, "a?"},
+      {"C1 control of a defined byte", std::u16string{char16_t(0x8A)}, "?"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Utf16ToCp1250(c.utf16), c.cp1250) << c.label;
+}
+
+#ifdef _WIN32
+TEST(Cp1250, Utf16AgreesWithTheSystemConverter) {
+  for (int b = 0; b < 256; ++b) {
+    const char in = static_cast<char>(b);
+    wchar_t out[4] = {};
+    ASSERT_EQ(MultiByteToWideChar(1250, 0, &in, 1, out, 4), 1) << b;
+    EXPECT_EQ(char16_t(out[0]), Cp1250ToUtf16(std::string(1, in), UnmappedBytes::kKeep)[0]) << b;
+  }
+}
+#else
 TEST(Cp1250, TableAgreesWithTheSystemConverter) {
   iconv_t cd = iconv_open("UTF-8", "CP1250");
   ASSERT_NE(cd, reinterpret_cast<iconv_t>(-1));
   for (int b = 0x80; b < 256; ++b) {
-    if (b == 0x81 || b == 0x83 || b == 0x88 || b == 0x90 || b == 0x98) continue;
+    if (Unmapped(b)) continue;
     char in[1] = {static_cast<char>(b)};
     char out[8] = {};
     char* pin = in;
