@@ -105,8 +105,8 @@ std::optional<GdiPicture> LoadPicture(const std::filesystem::path& file) {
     return std::nullopt;
   }
   for (UINT y = 0; y < height; ++y) {
-    const auto* row =
-        static_cast<const unsigned char*>(data.Scan0) + static_cast<std::ptrdiff_t>(y) * data.Stride;
+    const auto* row = static_cast<const unsigned char*>(data.Scan0) +
+                      static_cast<std::ptrdiff_t>(y) * data.Stride;
     std::memcpy(&picture.pixels[y * width], row, width * 4);
   }
   gp::GdipBitmapUnlockBits(bitmap.get(), &data);
