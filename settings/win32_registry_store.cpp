@@ -2,7 +2,10 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <array>
+#include <cctype>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -167,20 +170,50 @@ struct Place {
   std::wstring path;
 };
 
-// Where a path under a root lives: first on the machine, then for the user alone.
-std::array<Place, 2> Places(const std::string& redirect, RegistryRoot root,
-                            std::vector<std::string> names) {
+bool SameName(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) ==
+                  std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+// The keys that have a per-user place: the classes (the association), the
+// shared key and the program key, and their sub-keys. Any other machine key
+// is the machine's alone: a value that a user put under the same path for
+// himself must never stand in for it.
+bool HasUserPlace(RegistryRoot root, const std::vector<std::string>& names) {
+  if (root == RegistryRoot::kClassesRoot) return true;
+  static const std::vector<std::vector<std::string_view>> kOwn = {
+      {"SOFTWARE", "classes"}, {"SOFTWARE", "ORVEX"}, {"SOFTWARE", "KELMAR", "VANTORA"}};
+  for (const auto& own : kOwn) {
+    if (names.size() >= own.size() &&
+        std::equal(own.begin(), own.end(), names.begin(),
+                   [](std::string_view a, const std::string& b) { return SameName(a, b); })) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Where a path under a root lives: first on the machine, then, for the
+// program's own keys, for the user alone.
+std::vector<Place> Places(const std::string& redirect, RegistryRoot root,
+                          std::vector<std::string> names) {
   const bool classes = root == RegistryRoot::kClassesRoot;
+  const bool per_user = HasUserPlace(root, names);
   std::vector<std::string> user = names;
   if (classes) user.insert(user.begin(), {"SOFTWARE", "Classes"});
+  std::vector<Place> places;
   if (redirect.empty()) {
-    return {Place{classes ? HKEY_CLASSES_ROOT : HKEY_LOCAL_MACHINE, Wide(JoinKeyPath(names))},
-            Place{HKEY_CURRENT_USER, Wide(JoinKeyPath(user))}};
+    places.push_back({classes ? HKEY_CLASSES_ROOT : HKEY_LOCAL_MACHINE, Wide(JoinKeyPath(names))});
+    if (per_user) places.push_back({HKEY_CURRENT_USER, Wide(JoinKeyPath(user))});
+    return places;
   }
   names.insert(names.begin(), {redirect, std::string(RegistryRootName(root))});
   user.insert(user.begin(), {redirect, "HKEY_CURRENT_USER"});
-  return {Place{HKEY_CURRENT_USER, Wide(JoinKeyPath(names))},
-          Place{HKEY_CURRENT_USER, Wide(JoinKeyPath(user))}};
+  places.push_back({HKEY_CURRENT_USER, Wide(JoinKeyPath(names))});
+  if (per_user) places.push_back({HKEY_CURRENT_USER, Wide(JoinKeyPath(user))});
+  return places;
 }
 
 bool OpenFull(const Place& place, OwnedKey& key) {
@@ -208,18 +241,19 @@ std::unique_ptr<RegistryKey> Win32RegistryStore::OpenKey(RegistryRoot root, std:
 }
 
 bool Win32RegistryStore::DeleteKeyTree(RegistryRoot root, std::string_view path) {
-  auto names = SplitKeyPath(path);
+  const auto names = SplitKeyPath(path);
   if (!names || names->empty()) return false;
-  const auto places = Places(redirect_, root, *names);
-  const std::wstring last = Wide(names->back());
-  names->pop_back();
-  const auto parents = Places(redirect_, root, *names);
-  // The key where OpenKey finds it.
-  for (std::size_t i = 0; i < places.size(); ++i) {
+  // The key where OpenKey finds it, deleted from its parent there.
+  for (const Place& place : Places(redirect_, root, *names)) {
     OwnedKey key;
-    if (!OpenFull(places[i], key)) continue;
+    if (!OpenFull(place, key)) continue;
+    const std::size_t slash = place.path.rfind(L'\\');
+    const Place parent_place{
+        place.base, slash == std::wstring::npos ? std::wstring() : place.path.substr(0, slash)};
+    const std::wstring last =
+        slash == std::wstring::npos ? place.path : place.path.substr(slash + 1);
     OwnedKey parent;
-    if (!OpenFull(parents[i], parent)) return false;
+    if (!OpenFull(parent_place, parent)) return false;
     return DeleteTree(parent.get(), last);
   }
   return false;

@@ -54,6 +54,9 @@ const OwnedKey kOwned[] = {
     {HKEY_CURRENT_USER, kShared},
     {HKEY_CURRENT_USER, L"SOFTWARE\\Classes\\.mra"},
     {HKEY_CURRENT_USER, L"SOFTWARE\\Classes\\mra_auto_file"},
+    // A machine key that is not the program's.
+    {HKEY_LOCAL_MACHINE, L"SOFTWARE\\VantoraTestsMachineOnly"},
+    {HKEY_CURRENT_USER, L"SOFTWARE\\VantoraTestsMachineOnly"},
 };
 
 // A value as the registry's W functions give it to any program: texts in UTF-16.
@@ -423,6 +426,21 @@ TEST_F(Win32RegistryTest, MachineKeysTheUserMayOnlyReadGiveWayToTheUsersOwn) {
   EXPECT_EQ(Get(HKEY_LOCAL_MACHINE, kShared, L"Maker"), Sz(L"ORVEX Kft."));
   EXPECT_EQ(Get(HKEY_LOCAL_MACHINE, kProgram, L"Place"), Sz(L"Sopron"));
   EXPECT_FALSE(Get(HKEY_LOCAL_MACHINE, kShared, L"New").has_value());
+}
+
+TEST_F(Win32RegistryTest, OtherMachineKeysHaveNoPerUserStandIn) {
+  // A value the user put under the same path for himself must not pass for
+  // the machine's, nor be written in its place.
+  const std::wstring path = L"SOFTWARE\\VantoraTestsMachineOnly";
+  Put(HKEY_LOCAL_MACHINE, path, L"Port", Sz(L"COM1"));
+  Put(HKEY_CURRENT_USER, path, L"Port", Sz(L"COM9"));
+  MakeReadOnly(HKEY_LOCAL_MACHINE, path);
+  EXPECT_EQ(ReadKeyString("\\SOFTWARE\\VantoraTestsMachineOnly", "Port", "def"), "def");
+  ASSERT_EQ(sink_.messages.size(), 1u);
+  EXPECT_EQ(sink_.messages[0].text,
+            "Can't open registry key: \"\\SOFTWARE\\VantoraTestsMachineOnly\"");
+  sink_.messages.clear();
+  EXPECT_EQ(Get(HKEY_CURRENT_USER, path, L"Port"), Sz(L"COM9"));
 }
 
 // On Windows, where such a user cannot create HKEY_LOCAL_MACHINE\SOFTWARE\ORVEX, the
