@@ -91,7 +91,7 @@ struct Loaded {
 
 Loaded Load(const RootFiles& f) {
   Loaded loaded;
-  loaded.tree.name = f.root_name;
+  loaded.tree = RegistryTreeKey(f.root_name);
   Fd fd(::open(f.store.c_str(), O_RDONLY | O_CLOEXEC));
   if (fd.get() < 0) {
     if (errno == ENOENT) loaded.state = LoadState::kMissing;
@@ -182,7 +182,7 @@ class FileKey : public RegistryKey {
     Loaded loaded;
     if (!LoadKey(loaded, key)) return false;
     names.clear();
-    for (const auto& v : key->values) names.push_back(v.name);
+    for (const auto& v : key->values()) names.push_back(v.name);
     return true;
   }
 
@@ -191,7 +191,7 @@ class FileKey : public RegistryKey {
     Loaded loaded;
     if (!LoadKey(loaded, key)) return false;
     names.clear();
-    for (const auto& child : key->children) names.push_back(child.name);
+    for (const auto& child : key->children()) names.push_back(child.name());
     return true;
   }
 

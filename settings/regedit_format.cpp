@@ -139,7 +139,7 @@ std::optional<RegistryValue> ParseData(std::string_view data) {
 class Parser {
  public:
   Parser(std::string_view text, std::string_view root_name)
-      : lines_(SplitLines(text)), root_{std::string(root_name), {}, {}} {}
+      : lines_(SplitLines(text)), root_(std::string(root_name)) {}
 
   std::optional<RegistryTreeKey> Run() {
     if (lines_.empty() || TrimRight(lines_[0]) != kHeader) return std::nullopt;
@@ -159,7 +159,7 @@ class Parser {
     const bool deletion = !path.empty() && path.front() == '-';
     if (deletion) path.remove_prefix(1);
     const auto slash = path.find('\\');
-    if (!RegistryNamesEqual(path.substr(0, slash), root_.name)) return false;
+    if (!RegistryNamesEqual(path.substr(0, slash), root_.name())) return false;
     std::vector<std::string> names;
     if (slash != std::string_view::npos) {
       auto split = SplitKeyPath(path.substr(slash + 1));
@@ -284,14 +284,16 @@ void AppendValue(std::string& out, const RegistryTreeValue& v) {
 
 void AppendKey(std::string& out, const RegistryTreeKey& key, const std::string& path,
                bool is_root) {
-  if (!is_root || !key.values.empty()) {
+  if (!is_root || !key.values().empty()) {
     out += '[';
     out += path;
     out += "]\n";
-    for (const auto& v : key.values) AppendValue(out, v);
+    for (const auto& v : key.values()) AppendValue(out, v);
     out += '\n';
   }
-  for (const auto& child : key.children) AppendKey(out, child, path + '\\' + child.name, false);
+  for (const auto& child : key.children()) {
+    AppendKey(out, child, path + '\\' + child.name(), false);
+  }
 }
 
 }  // namespace
@@ -304,7 +306,7 @@ std::optional<RegistryTreeKey> ParseRegedit4(std::string_view text, std::string_
 std::string FormatRegedit4(const RegistryTreeKey& root) {
   std::string out(kHeader);
   out += "\n\n";
-  AppendKey(out, root, root.name, true);
+  AppendKey(out, root, root.name(), true);
   return out;
 }
 

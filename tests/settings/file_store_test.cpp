@@ -229,7 +229,7 @@ TEST_F(FileStoreTest, TwoProgramsWritingAtOnceLoseNothing) {
 
 TEST_F(FileStoreTest, AWriterKilledAtAnyMomentLeavesTheOldOrTheNewStore) {
   // A large store, so that many kills land in the middle of a write.
-  RegistryTreeKey expected{"HKEY_LOCAL_MACHINE", {}, {}};
+  RegistryTreeKey expected{"HKEY_LOCAL_MACHINE"};
   auto& bulk = expected.Make({"SOFTWARE", "KELMAR", "VANTORA"});
   for (int i = 0; i < 400; ++i) {
     bulk.SetValue("Bulk" + std::to_string(i),

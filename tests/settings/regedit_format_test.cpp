@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "text/cp1250.h"
 #include "temp_registry.h"
+#include "text/cp1250.h"
 
 namespace vantora {
 namespace {
@@ -17,7 +17,7 @@ using testing::SzValue;
 constexpr std::string_view kRoot = "HKEY_LOCAL_MACHINE";
 
 TEST(Regedit4Format, WritesRegeditsLayout) {
-  RegistryTreeKey root{std::string(kRoot), {}, {}};
+  RegistryTreeKey root{std::string(kRoot)};
   root.Make({"SOFTWARE", "ORVEX"}).SetValue("MraFileAssociation", SzValue("True"));
   auto& key = root.Make({"SOFTWARE", "KELMAR", "VANTORA"});
   key.SetValue("", SzValue("say \"hi\" C:\\x"));
@@ -45,7 +45,7 @@ TEST(Regedit4Format, WritesRegeditsLayout) {
 }
 
 TEST(Regedit4Format, EveryValueReadsBackUnchanged) {
-  RegistryTreeKey root{std::string(kRoot), {}, {}};
+  RegistryTreeKey root{std::string(kRoot)};
   root.SetValue("root value", SzValue("r"));
   auto& key = root.Make({"A", std::string(W("Győr"))});
   key.SetValue(W("Név \"q\" \\"), SzValue(W("Fő tér")));
@@ -96,7 +96,7 @@ TEST(Regedit4Format, ReadsAHandEdit) {
       "[-HKEY_LOCAL_MACHINE\\SOFTWARE\\NeverThere]\r\n";
   const auto root = ParseRegedit4(text, kRoot);
   ASSERT_TRUE(root);
-  RegistryTreeKey expected{std::string(kRoot), {}, {}};
+  RegistryTreeKey expected{std::string(kRoot)};
   auto& orvex = expected.Make({"Software", "ORVEX"});
   orvex.SetValue("Path", SzValue("C:\\Program Files\\Vantora"));
   orvex.SetValue("Second", SzValue("merged"));
@@ -152,7 +152,7 @@ TEST(Regedit4Format, AcceptsTheSmallestStores) {
   for (const char* text : {"REGEDIT4", "REGEDIT4\n", "REGEDIT4  \r\n\r\n; nothing yet\n"}) {
     const auto root = ParseRegedit4(text, kRoot);
     ASSERT_TRUE(root) << text;
-    EXPECT_TRUE(root->children.empty() && root->values.empty());
+    EXPECT_TRUE(root->children().empty() && root->values().empty());
   }
 }
 
