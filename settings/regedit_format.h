@@ -14,9 +14,9 @@ namespace vantora {
 // lines, lines that start with ';', leading blanks, sections given more than once (merged),
 // sections without the keys above them (those exist implicitly), and regedit's deletions
 // "[-KEY]" and "\"name\"=-", applied in the order of the text. Nullopt for anything else: a
-// missing "REGEDIT4" first line, a section of another root, a value outside a section, a
-// backslash in a quoted text other than "\\" and "\"", text after a value, a bad hex list,
-// a zero byte.
+// missing "REGEDIT4" first line, a section of another root, a key deeper than kMaxKeyDepth,
+// a value outside a section, a backslash in a quoted text other than "\\" and "\"", text
+// after a value, a bad hex list, a zero byte.
 std::optional<RegistryTreeKey> ParseRegedit4(std::string_view text, std::string_view root_name);
 
 // The text of a root: "REGEDIT4", a blank line, then one section per key (the root's own

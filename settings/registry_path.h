@@ -1,6 +1,7 @@
 // Splitting registry key paths into their key names.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -9,9 +10,13 @@
 
 namespace vantora {
 
+// How deep a key may lie below its root: the Windows registry's own bound on nesting.
+inline constexpr std::size_t kMaxKeyDepth = 512;
+
 // The key names of a path below a root: "\SOFTWARE\ORVEX" and "SOFTWARE\ORVEX" both give
 // {"SOFTWARE", "ORVEX"}; "" and "\" give the root itself (no names). A trailing backslash
-// is ignored. Nullopt for an empty name inside the path ("A\\B") or a zero byte.
+// is ignored. Nullopt for an empty name inside the path ("A\\B"), a zero byte, or more
+// than kMaxKeyDepth names.
 std::optional<std::vector<std::string>> SplitKeyPath(std::string_view path);
 
 // The names joined with backslashes, without a leading one.

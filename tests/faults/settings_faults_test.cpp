@@ -14,6 +14,7 @@
 #include "fault_fixture.h"
 #include "settings/association.h"
 #include "settings/file_registry_store.h"
+#include "settings/regedit_format.h"
 #include "settings/registry_settings.h"
 #include "settings/registry_store.h"
 
@@ -100,6 +101,8 @@ struct StoreCase {
   std::function<void(const fs::path& folder)> prepare;
   bool flag_stored;  // the flag reads back after the offer
   bool store_kept;   // the store file (or its absence) is exactly as before
+  // What else must hold afterwards: empty when it does, else what does not.
+  std::function<std::string(const fs::path& folder)> check = nullptr;
 };
 
 void PrintTo(const StoreCase& c, std::ostream* os) {
@@ -107,6 +110,30 @@ void PrintTo(const StoreCase& c, std::ostream* os) {
 }
 
 const auto kReadOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+
+// A store whose one key lies `depth` levels below the root, with a value there.
+std::string DeepStore(std::size_t depth) {
+  std::string text = "REGEDIT4\n\n[HKEY_LOCAL_MACHINE";
+  for (std::size_t i = 0; i < depth; ++i) text += "\\k";
+  return text + "]\n\"Deep\"=\"yes\"\n\n";
+}
+
+void PutStore(const fs::path& folder, const std::string& text) {
+  fs::create_directories(folder);
+  WriteBytes(folder / kStoreName, text);
+}
+
+// The store read back holds what it held before and the flag.
+std::function<std::string(const fs::path&)> KeepsAllAndTheFlag(std::string before) {
+  return [before = std::move(before)](const fs::path& folder) -> std::string {
+    auto expected = ParseRegedit4(before, "HKEY_LOCAL_MACHINE");
+    const auto now = ParseRegedit4(ReadBytes(folder / kStoreName), "HKEY_LOCAL_MACHINE");
+    if (!expected || !now) return "the store does not read";
+    expected->Make({"SOFTWARE", "ORVEX"})
+        .SetValue(kFlag, RegistryValue{kRegSz, "True" + std::string(1, '\0')});
+    return *now == *expected ? "" : "the store lost something";
+  };
+}
 
 std::vector<StoreCase> StoreCases() {
   return {
@@ -158,6 +185,20 @@ std::vector<StoreCase> StoreCases() {
          fs::create_symlink("/dev/zero", f / kStoreName);
        },
        false, true},
+      // Far deeper than the registry nests keys: malformed, never a crash at start-up
+      // (a recursive destructor) or at the first write (recursive formatting), and never
+      // rewritten.
+      {"KeyNested500000LevelsDeep", [](const fs::path& f) { PutStore(f, DeepStore(500000)); },
+       false, true},
+      {"KeyNested50000LevelsDeep", [](const fs::path& f) { PutStore(f, DeepStore(50000)); }, false,
+       true},
+      {"KeyNested5000LevelsDeep", [](const fs::path& f) { PutStore(f, DeepStore(5000)); }, false,
+       true},
+      {"KeyNested513LevelsDeep", [](const fs::path& f) { PutStore(f, DeepStore(513)); }, false,
+       true},
+      // As deep as the registry allows: read, written, and readable afterwards.
+      {"KeyNested512LevelsDeep", [](const fs::path& f) { PutStore(f, DeepStore(512)); }, true,
+       false, KeepsAllAndTheFlag(DeepStore(512))},
   };
 }
 
@@ -206,6 +247,9 @@ TEST_P(StoreFaults, NoHangAndNothingBroken) {
   const StoreCase& c = GetParam();
   c.prepare(Folder());
   EXPECT_EQ(OfferTwice(c.flag_stored, c.store_kept), "");
+  if (c.check) {
+    EXPECT_EQ(c.check(Folder()), "");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(SettingsStore, StoreFaults, ::testing::ValuesIn(StoreCases()),

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "settings/registry_path.h"
 #include "temp_registry.h"
 #include "text/cp1250.h"
 
@@ -146,6 +147,36 @@ TEST(Regedit4Format, RefusesWhatRegeditWouldNotRead) {
   }
   EXPECT_FALSE(
       ParseRegedit4(std::string("REGEDIT4\n[HKEY_LOCAL_MACHINE\\A") + '\0' + "B]\n", kRoot));
+}
+
+// A section path of `depth` key names below the root, each `width` bytes long.
+std::string DeepSection(std::size_t depth, std::size_t width, std::string_view prefix = "") {
+  std::string line = "[" + std::string(prefix) + std::string(kRoot);
+  for (std::size_t i = 0; i < depth; ++i) line += "\\" + std::string(width, 'k');
+  return line + "]\n";
+}
+
+TEST(Regedit4Format, KeysNestAsDeepAsTheRegistrysOwnAndNoDeeper) {
+  struct Case {
+    const char* label;
+    std::string text;
+    bool reads;
+  };
+  const Case cases[] = {
+      {"512 levels", "REGEDIT4\n" + DeepSection(512, 1) + "\"v\"=\"x\"\n", true},
+      {"513 levels", "REGEDIT4\n" + DeepSection(513, 1), false},
+      {"500,000 levels", "REGEDIT4\n" + DeepSection(500000, 1), false},
+      {"a deletion 513 levels deep", "REGEDIT4\n" + DeepSection(513, 1, "-"), false},
+  };
+  for (const auto& c : cases) {
+    const auto root = ParseRegedit4(c.text, kRoot);
+    EXPECT_EQ(root.has_value(), c.reads) << c.label;
+  }
+  std::string deepest;
+  for (int i = 0; i < 512; ++i) deepest += "\\k";
+  ASSERT_TRUE(SplitKeyPath(deepest));
+  EXPECT_EQ(SplitKeyPath(deepest)->size(), 512u);
+  EXPECT_FALSE(SplitKeyPath(deepest + "\\k"));
 }
 
 TEST(Regedit4Format, AcceptsTheSmallestStores) {
