@@ -282,17 +282,41 @@ void AppendValue(std::string& out, const RegistryTreeValue& v) {
   out += '\n';
 }
 
-void AppendKey(std::string& out, const RegistryTreeKey& key, const std::string& path,
-               bool is_root) {
-  if (!is_root || !key.values().empty()) {
-    out += '[';
-    out += path;
-    out += "]\n";
-    for (const auto& v : key.values()) AppendValue(out, v);
-    out += '\n';
-  }
-  for (const auto& child : key.children()) {
-    AppendKey(out, child, path + '\\' + child.name(), false);
+void AppendSection(std::string& out, std::string_view path, const RegistryTreeKey& key) {
+  out += '[';
+  out += path;
+  out += "]\n";
+  for (const auto& v : key.values()) AppendValue(out, v);
+  out += '\n';
+}
+
+// A key gets a section of its own when it has values or no sub-keys; one that has only
+// sub-keys exists through their sections. So each section of the text stands for one in
+// the file it was read from, and a text written out is never much longer than that file,
+// however deep its keys lie. The tree is walked with a list of its own, not by recursion.
+void AppendKeys(std::string& out, const RegistryTreeKey& root) {
+  struct Visit {
+    const RegistryTreeKey* key;
+    std::size_t parent_path;  // the length of the parent's path in `path`
+  };
+  std::string path = root.name();
+  std::vector<Visit> work;
+  const auto push_children = [&](const RegistryTreeKey& key) {
+    for (auto it = key.children().rbegin(); it != key.children().rend(); ++it) {
+      work.push_back({&*it, path.size()});
+    }
+  };
+  if (!root.values().empty()) AppendSection(out, path, root);
+  push_children(root);
+  while (!work.empty()) {
+    const Visit visit = work.back();
+    work.pop_back();
+    const RegistryTreeKey& key = *visit.key;
+    path.resize(visit.parent_path);
+    path += '\\';
+    path += key.name();
+    if (!key.values().empty() || key.children().empty()) AppendSection(out, path, key);
+    push_children(key);
   }
 }
 
@@ -306,7 +330,7 @@ std::optional<RegistryTreeKey> ParseRegedit4(std::string_view text, std::string_
 std::string FormatRegedit4(const RegistryTreeKey& root) {
   std::string out(kHeader);
   out += "\n\n";
-  AppendKey(out, root, root.name(), true);
+  AppendKeys(out, root);
   return out;
 }
 

@@ -19,10 +19,11 @@ namespace vantora {
 // after a value, a bad hex list, a zero byte.
 std::optional<RegistryTreeKey> ParseRegedit4(std::string_view text, std::string_view root_name);
 
-// The text of a root: "REGEDIT4", a blank line, then one section per key (the root's own
-// only when it has values), parents before their sub-keys, each followed by a blank line.
-// String values that hold a line end or more than their terminating zero are written as
-// hex(1) so that they read back unchanged.
+// The text of a root: "REGEDIT4", a blank line, then a section for every key that has
+// values or no sub-keys (a key with sub-keys alone exists through theirs, as regedit reads
+// it), parents before their sub-keys, each followed by a blank line. String values that
+// hold a line end or more than their terminating zero are written as hex(1) so that they
+// read back unchanged.
 std::string FormatRegedit4(const RegistryTreeKey& root);
 
 // Whether a name can be written to the text at all (no line ends, no zero byte).

@@ -45,7 +45,6 @@ TEST_F(FileStoreTest, OneFilePerRootInRegeditsFormat) {
   registry_.PutString(kCr, "\\.mra", "", "mra_auto_file");
   EXPECT_EQ(ReadFileBytes(LmFile()),
             "REGEDIT4\n\n"
-            "[HKEY_LOCAL_MACHINE\\SOFTWARE]\n\n"
             "[HKEY_LOCAL_MACHINE\\SOFTWARE\\ORVEX]\n"
             "\"MraFileAssociation\"=\"True\"\n\n");
   EXPECT_EQ(ReadFileBytes(registry_.RootFile(kCr)),
@@ -111,8 +110,9 @@ TEST_F(FileStoreTest, AnEmptyFileIsAnEmptyRoot) {
 TEST_F(FileStoreTest, AKeyWithoutValuesExists) {
   ASSERT_TRUE(registry_.Store().OpenKey(kLm, "\\A\\B", true));
   EXPECT_TRUE(registry_.KeyExists(kLm, "A\\B"));
-  EXPECT_EQ(ReadFileBytes(LmFile()),
-            "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\A]\n\n[HKEY_LOCAL_MACHINE\\A\\B]\n\n");
+  // A key with only sub-keys exists through their sections.
+  EXPECT_TRUE(registry_.KeyExists(kLm, "A"));
+  EXPECT_EQ(ReadFileBytes(LmFile()), "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\A\\B]\n\n");
 }
 
 TEST_F(FileStoreTest, AFileThatDoesNotParseIsNeitherReadNorWritten) {

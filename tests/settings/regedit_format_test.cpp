@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "settings/registry_path.h"
@@ -29,12 +30,8 @@ TEST(Regedit4Format, WritesRegeditsLayout) {
   EXPECT_EQ(FormatRegedit4(root),
             "REGEDIT4\n"
             "\n"
-            "[HKEY_LOCAL_MACHINE\\SOFTWARE]\n"
-            "\n"
             "[HKEY_LOCAL_MACHINE\\SOFTWARE\\ORVEX]\n"
             "\"MraFileAssociation\"=\"True\"\n"
-            "\n"
-            "[HKEY_LOCAL_MACHINE\\SOFTWARE\\KELMAR]\n"
             "\n"
             "[HKEY_LOCAL_MACHINE\\SOFTWARE\\KELMAR\\VANTORA]\n"
             "@=\"say \\\"hi\\\" C:\\\\x\"\n"
@@ -177,6 +174,46 @@ TEST(Regedit4Format, KeysNestAsDeepAsTheRegistrysOwnAndNoDeeper) {
   ASSERT_TRUE(SplitKeyPath(deepest));
   EXPECT_EQ(SplitKeyPath(deepest)->size(), 512u);
   EXPECT_FALSE(SplitKeyPath(deepest + "\\k"));
+}
+
+// Every section of what is written stands for one of what was read, so a deep store with
+// long names writes back to about its own size instead of repeating each path at every
+// level above it.
+TEST(Regedit4Format, ADeepStoreWritesBackToItsOwnSize) {
+  for (const std::size_t width : {1u, 255u, 2000u}) {
+    const std::string text = "REGEDIT4\n\n" + DeepSection(512, width) + "\"v\"=\"x\"\n\n";
+    const auto root = ParseRegedit4(text, kRoot);
+    ASSERT_TRUE(root) << width;
+    const std::string written = FormatRegedit4(*root);
+    EXPECT_EQ(written, text) << width;
+    const auto again = ParseRegedit4(written, kRoot);
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(*again == *root);
+  }
+}
+
+TEST(Regedit4Format, AKeyWithSubKeysAloneIsWrittenThroughThem) {
+  RegistryTreeKey root{std::string(kRoot)};
+  root.Make({"A", "B", "C"});
+  root.Make({"A", "D"}).SetValue("x", SzValue("1"));
+  root.Make({"E"});
+  root.Make({"A"}).SetValue("late", SzValue("2"));
+  const std::string text = FormatRegedit4(root);
+  EXPECT_EQ(text,
+            "REGEDIT4\n\n"
+            "[HKEY_LOCAL_MACHINE\\A]\n\"late\"=\"2\"\n\n"
+            "[HKEY_LOCAL_MACHINE\\A\\B\\C]\n\n"
+            "[HKEY_LOCAL_MACHINE\\A\\D]\n\"x\"=\"1\"\n\n"
+            "[HKEY_LOCAL_MACHINE\\E]\n\n");
+  const auto back = ParseRegedit4(text, kRoot);
+  ASSERT_TRUE(back);
+  EXPECT_TRUE(*back == root);
+  // A tree deeper than any file may be (a program can build one) is still written.
+  RegistryTreeKey deep{std::string(kRoot)};
+  RegistryTreeKey* key = &deep;
+  for (int i = 0; i < 100000; ++i) key = &key->Child("k");
+  EXPECT_EQ(FormatRegedit4(deep).size(),
+            std::string("REGEDIT4\n\n[]\n\n").size() + std::string(kRoot).size() + 2 * 100000);
 }
 
 TEST(Regedit4Format, AcceptsTheSmallestStores) {
