@@ -199,11 +199,13 @@ class Parser {
       current_->RemoveValue(name);
       return true;
     }
-    // regedit continues a long hex list on the next lines with a trailing backslash.
+    // regedit continues a long hex list on the next lines with a trailing backslash. Each
+    // line is appended in place: a value of many lines reads in time linear in its size.
     if (StartsWithNoCase(data, "hex")) {
-      while (!data.empty() && TrimRight(data).back() == '\\') {
-        data = std::string(TrimRight(data));
-        data.pop_back();
+      while (true) {
+        const auto last = data.find_last_not_of(kBlanks);
+        if (last == std::string::npos || data[last] != '\\') break;
+        data.resize(last);
         if (next_ >= lines_.size()) return false;
         data += Trim(lines_[next_++]);
       }

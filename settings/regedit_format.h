@@ -16,7 +16,7 @@ namespace vantora {
 // "[-KEY]" and "\"name\"=-", applied in the order of the text. Nullopt for anything else: a
 // missing "REGEDIT4" first line, a section of another root, a key deeper than kMaxKeyDepth,
 // a value outside a section, a backslash in a quoted text other than "\\" and "\"", text
-// after a value, a bad hex list, a zero byte.
+// after a value, a bad hex list, a zero byte. Takes time linear in the text's length.
 std::optional<RegistryTreeKey> ParseRegedit4(std::string_view text, std::string_view root_name);
 
 // The text of a root: "REGEDIT4", a blank line, then a section for every key that has

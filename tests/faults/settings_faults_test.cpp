@@ -118,6 +118,29 @@ std::string DeepStore(std::size_t depth) {
   return text + "]\n\"Deep\"=\"yes\"\n\n";
 }
 
+// `count` values in one key, or `count` sibling keys with a value each.
+std::string WideStore(std::size_t count, bool keys) {
+  std::string text = "REGEDIT4\n\n";
+  if (!keys) text += "[HKEY_LOCAL_MACHINE\\SOFTWARE\\KELMAR\\VANTORA]\n";
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::string n = std::to_string(i);
+    if (keys) text += "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Many\\Key" + n + "]\n";
+    text += "\"Value" + n + "\"=\"" + n + "\"\n";
+    if (keys) text += "\n";
+  }
+  return text + "\n";
+}
+
+// A binary value of `size` bytes written as the store writes one: wrapped hex lines.
+std::string LongHexStore(std::size_t size) {
+  std::string text = "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Blob]\n\"Data\"=hex:";
+  for (std::size_t i = 0; i < size; ++i) {
+    text += "5a";
+    if (i + 1 < size) text += (i % 25 == 24) ? ",\\\n  " : ",";
+  }
+  return text + "\n\n";
+}
+
 void PutStore(const fs::path& folder, const std::string& text) {
   fs::create_directories(folder);
   WriteBytes(folder / kStoreName, text);
@@ -199,6 +222,16 @@ std::vector<StoreCase> StoreCases() {
       // As deep as the registry allows: read, written, and readable afterwards.
       {"KeyNested512LevelsDeep", [](const fs::path& f) { PutStore(f, DeepStore(512)); }, true,
        false, KeepsAllAndTheFlag(DeepStore(512))},
+      // Large stores are read and written in time linear in their size (a quadratic read
+      // of these took seconds to minutes and runs into the child's alarm).
+      {"ThirtyThousandValuesInOneKey",
+       [](const fs::path& f) { PutStore(f, WideStore(30000, false)); }, true, false,
+       KeepsAllAndTheFlag(WideStore(30000, false))},
+      {"FiftyThousandSiblingKeys", [](const fs::path& f) { PutStore(f, WideStore(50000, true)); },
+       true, false, KeepsAllAndTheFlag(WideStore(50000, true))},
+      {"OneMegabyteValueInWrappedHexLines",
+       [](const fs::path& f) { PutStore(f, LongHexStore(1 << 20)); }, true, false,
+       KeepsAllAndTheFlag(LongHexStore(1 << 20))},
   };
 }
 

@@ -216,6 +216,25 @@ TEST(Regedit4Format, AKeyWithSubKeysAloneIsWrittenThroughThem) {
             std::string("REGEDIT4\n\n[]\n\n").size() + std::string(kRoot).size() + 2 * 100000);
 }
 
+TEST(Regedit4Format, ALongWrappedHexValueReadsBack) {
+  std::string bytes;
+  for (int i = 0; i < (1 << 20); ++i) bytes += static_cast<char>(i * 7);
+  RegistryTreeKey root{std::string(kRoot)};
+  root.Make({"Big"}).SetValue("blob", RegistryValue{kRegBinary, bytes});
+  const std::string text = FormatRegedit4(root);
+  EXPECT_GT(std::count(text.begin(), text.end(), '\n'), 40000);  // wrapped, as regedit does
+  const auto back = ParseRegedit4(text, kRoot);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->Find({"Big"})->FindValue("blob")->data, bytes);
+  // Blanks around the continuation backslash, and CR LF line ends, as a hand edit has them.
+  const auto edited = ParseRegedit4(
+      "REGEDIT4\r\n[HKEY_LOCAL_MACHINE\\A]\r\n\"b\"=hex:01,02, \\  \r\n"
+      "   03,\\\r\n04\r\n",
+      kRoot);
+  ASSERT_TRUE(edited);
+  EXPECT_EQ(edited->Find({"A"})->FindValue("b")->data, "\x01\x02\x03\x04");
+}
+
 TEST(Regedit4Format, AcceptsTheSmallestStores) {
   for (const char* text : {"REGEDIT4", "REGEDIT4\n", "REGEDIT4  \r\n\r\n; nothing yet\n"}) {
     const auto root = ParseRegedit4(text, kRoot);
