@@ -10,9 +10,11 @@
 namespace vantora {
 
 // Each root is the file "<root name>.reg" in one folder, read at every call. A write locks
-// "<root name>.reg.lock" beside it, reads the file again, applies its one change, writes
-// "<root name>.reg.tmp", syncs it and renames it over the file, so that neither a second
-// writer nor a crash at any moment leaves anything but the old or the new text.
+// "<file>.lock" beside the file, reads it again, applies its one change, writes
+// "<file>.tmp" beside it, syncs it and renames it over the file, so that neither a second
+// writer nor a crash at any moment leaves anything but the old or the new text. Where the
+// store's name is a symbolic link, <file> is the link's target (followed to the end of a
+// chain of links): the target gets the new text and the link stays.
 //
 // Full access to a root means that its file (when it exists) may be read and written and
 // that its folder may be written. A file or folder without the owner's write bit counts as

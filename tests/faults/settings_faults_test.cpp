@@ -158,6 +158,29 @@ std::function<std::string(const fs::path&)> KeepsAllAndTheFlag(std::string befor
   };
 }
 
+// A folder of files beside the store's, where links point.
+fs::path Elsewhere(const fs::path& folder) {
+  return folder.parent_path() / "elsewhere";
+}
+
+// The store is still the link it was, and its target holds the flag; no temporary file
+// is left in either folder.
+std::string LinkKeptAndTargetWritten(const fs::path& folder, const fs::path& target) {
+  std::string what;
+  if (!fs::is_symlink(folder / kStoreName)) what += "the link is gone; ";
+  const auto tree = ParseRegedit4(ReadBytes(target), "HKEY_LOCAL_MACHINE");
+  if (!tree || tree->Find({"SOFTWARE", "ORVEX"}) == nullptr ||
+      tree->Find({"SOFTWARE", "ORVEX"})->FindValue(kFlag) == nullptr) {
+    what += "the target does not hold the flag; ";
+  }
+  for (const fs::path& dir : {folder, target.parent_path()}) {
+    for (const auto& e : fs::directory_iterator(dir)) {
+      if (e.path().extension() == ".tmp") what += "left " + e.path().string() + "; ";
+    }
+  }
+  return what;
+}
+
 std::vector<StoreCase> StoreCases() {
   return {
       {"MissingFolder", [](const fs::path&) {}, true, false},
@@ -232,6 +255,52 @@ std::vector<StoreCase> StoreCases() {
       {"OneMegabyteValueInWrappedHexLines",
        [](const fs::path& f) { PutStore(f, LongHexStore(1 << 20)); }, true, false,
        KeepsAllAndTheFlag(LongHexStore(1 << 20))},
+      // A store that is a symbolic link: the write goes to its target, beside which the
+      // temporary file is made, and the link stays.
+      {"StoreIsALinkToAFileElsewhere",
+       [](const fs::path& f) {
+         fs::create_directories(f);
+         fs::create_directories(Elsewhere(f));
+         WriteBytes(Elsewhere(f) / "settings.reg", kOtherSettings);
+         fs::create_symlink(Elsewhere(f) / "settings.reg", f / kStoreName);
+       },
+       true, false,
+       [](const fs::path& f) {
+         std::string what = LinkKeptAndTargetWritten(f, Elsewhere(f) / "settings.reg");
+         if (ReadBytes(Elsewhere(f) / "settings.reg").find("\"Kept\"=\"yes\"") ==
+             std::string::npos) {
+           what += "the target lost its values; ";
+         }
+         return what;
+       }},
+      {"StoreIsARelativeLinkToALink",
+       [](const fs::path& f) {
+         fs::create_directories(f);
+         fs::create_directories(Elsewhere(f));
+         WriteBytes(Elsewhere(f) / "real.reg", kOtherSettings);
+         fs::create_symlink("real.reg", Elsewhere(f) / "middle.reg");
+         fs::create_symlink("../elsewhere/middle.reg", f / kStoreName);
+       },
+       true, false,
+       [](const fs::path& f) {
+         std::string what = LinkKeptAndTargetWritten(f, Elsewhere(f) / "real.reg");
+         if (!fs::is_symlink(Elsewhere(f) / "middle.reg")) what += "the middle link is gone; ";
+         return what;
+       }},
+      {"StoreIsADanglingLink",
+       [](const fs::path& f) {
+         fs::create_directories(f);
+         fs::create_directories(Elsewhere(f));
+         fs::create_symlink(Elsewhere(f) / "new.reg", f / kStoreName);
+       },
+       true, false,
+       [](const fs::path& f) { return LinkKeptAndTargetWritten(f, Elsewhere(f) / "new.reg"); }},
+      {"StoreIsALinkLoop",
+       [](const fs::path& f) {
+         fs::create_directories(f);
+         fs::create_symlink(kStoreName, f / kStoreName);
+       },
+       false, true},
   };
 }
 
