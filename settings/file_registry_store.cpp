@@ -169,6 +169,22 @@ bool ReplaceStore(const WriteFiles& w, std::string_view text) {
   return ReplaceFileAtomically(w.target, w.temp, text, mode);
 }
 
+// The lock file, opened for the lock alone: made when missing, and opened read-only when
+// this user may not write it (flock takes a lock through any descriptor). Never through a
+// link, and never a pipe or a device, whose opening could wait.
+int OpenLock(const fs::path& lock) {
+  constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+  int fd = ::open(lock.c_str(), O_RDWR | O_CREAT | kFlags, 0666);
+  if (fd < 0 && errno == EACCES) fd = ::open(lock.c_str(), O_RDONLY | kFlags);
+  if (fd < 0) return -1;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
 // One change to a root under the lock: read again, change, write back when it changed.
 // change(tree) returns false to leave the store as it is and report failure.
 template <class Change>
@@ -179,7 +195,7 @@ bool Mutate(const RootFiles& f, Change&& change) {
   if (ec || !HasFullAccess(f)) return false;
   const auto files = WriteFilesOf(f);
   if (!files) return false;
-  Fd lock(::open(files->lock.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666));
+  Fd lock(OpenLock(files->lock));
   if (lock.get() < 0) return false;
   // A writer holds the lock for one change only. One that keeps it (stopped or stuck) must
   // not stop the window: after a few seconds the write is given up and does nothing.

@@ -103,6 +103,7 @@ struct StoreCase {
   bool store_kept;   // the store file (or its absence) is exactly as before
   // What else must hold afterwards: empty when it does, else what does not.
   std::function<std::string(const fs::path& folder)> check = nullptr;
+  bool unprivileged = false;  // the offer runs as a user other than root
 };
 
 void PrintTo(const StoreCase& c, std::ostream* os) {
@@ -179,6 +180,15 @@ std::string LinkKeptAndTargetWritten(const fs::path& folder, const fs::path& tar
     }
   }
   return what;
+}
+
+// Gives the folder to the user the offer runs as, where the tests run as root.
+void GiveAway(const fs::path& folder) {
+  if (geteuid() != 0) return;
+  for (const auto& e : fs::recursive_directory_iterator(folder)) {
+    if (::lchown(e.path().c_str(), 65534, 65534) != 0) return;
+  }
+  if (::chown(folder.c_str(), 65534, 65534) != 0) return;
 }
 
 std::vector<StoreCase> StoreCases() {
@@ -301,6 +311,33 @@ std::vector<StoreCase> StoreCases() {
          fs::create_symlink(kStoreName, f / kStoreName);
        },
        false, true},
+      // A lock file the user may not write is still a lock: taken through a read-only
+      // descriptor, so the flag is stored and the question does not come at every start.
+      {"LockFileTheUserMayNotWrite",
+       [](const fs::path& f) {
+         PutStore(f, kOtherSettings);
+         GiveAway(f);
+         WriteBytes(f / (std::string(kStoreName) + ".lock"), "");
+         fs::permissions(f / (std::string(kStoreName) + ".lock"), kReadOnly);
+       },
+       true, false, KeepsAllAndTheFlag(kOtherSettings), true},
+      // A lock that is no file: refused at once, never waited for.
+      {"LockIsANamedPipe",
+       [](const fs::path& f) {
+         PutStore(f, kOtherSettings);
+         ::mkfifo((f / (std::string(kStoreName) + ".lock")).c_str(), 0666);
+       },
+       false, true},
+      {"LockIsALink",
+       [](const fs::path& f) {
+         PutStore(f, kOtherSettings);
+         WriteBytes(f / "victim", "victim");
+         fs::create_symlink("victim", f / (std::string(kStoreName) + ".lock"));
+       },
+       false, true,
+       [](const fs::path& f) {
+         return ReadBytes(f / "victim") == "victim" ? "" : "the link's target was changed";
+       }},
   };
 }
 
@@ -310,7 +347,7 @@ class StoreFaults : public FaultTest, public ::testing::WithParamInterface<Store
 
   // The start-up offer twice, in a child process that a hang cannot stop:
   // answered No both times. Returns what went wrong.
-  std::string OfferTwice(bool flag_stored, bool store_kept) {
+  std::string OfferTwice(bool flag_stored, bool store_kept, bool unprivileged) {
     const fs::path folder = Folder();
     const auto state = [&] {
       std::error_code ec;
@@ -341,14 +378,14 @@ class StoreFaults : public FaultTest, public ::testing::WithParamInterface<Store
           SetRegistryStore(nullptr);
           return what;
         },
-        false);
+        unprivileged);
   }
 };
 
 TEST_P(StoreFaults, NoHangAndNothingBroken) {
   const StoreCase& c = GetParam();
   c.prepare(Folder());
-  EXPECT_EQ(OfferTwice(c.flag_stored, c.store_kept), "");
+  EXPECT_EQ(OfferTwice(c.flag_stored, c.store_kept, c.unprivileged), "");
   if (c.check) {
     EXPECT_EQ(c.check(Folder()), "");
   }
