@@ -208,6 +208,8 @@ bool Mutate(const RootFiles& f, Change&& change) {
   if (!change(loaded.tree)) return false;
   const std::string text = FormatRegedit4(loaded.tree);
   if (loaded.state == LoadState::kLoaded && text == loaded.text) return true;
+  // A store too big to be read again is not written: the old one stays usable.
+  if (text.size() > kMaxStoreSize) return false;
   return ReplaceStore(*files, text);
 }
 

@@ -277,6 +277,24 @@ TEST_F(FileStoreTest, WritersThroughTwoLinksToOneFileLoseNothing) {
   EXPECT_FALSE(fs::exists(registry_.Folder() / "shared" / "settings.reg.tmp"));
 }
 
+// A write that would make the store too big to be read again is refused: the store stays
+// as it was, and readable.
+TEST_F(FileStoreTest, AWriteThatWouldMakeTheStoreUnreadableIsRefused) {
+  const std::string head = "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\ORVEX]\n\"Big\"=\"";
+  const std::string tail = "\"\n\n";
+  const std::size_t limit = std::size_t{16} << 20;
+  const std::string text = head + std::string(limit - 20 - head.size() - tail.size(), 'x') + tail;
+  WriteFileBytes(LmFile(), text);
+  EXPECT_EQ(ReadSharedString("Big", "").size(), limit - 20 - head.size() - tail.size());
+  WriteSharedString("Small", "s");  // fits: 20 bytes to spare
+  EXPECT_EQ(ReadSharedString("Small", ""), "s");
+  const std::string before = ReadFileBytes(LmFile());
+  WriteSharedString("More", std::string(40, 'm'));
+  EXPECT_EQ(ReadFileBytes(LmFile()), before);
+  EXPECT_EQ(ReadSharedString("Small", ""), "s");
+  EXPECT_EQ(ReadSharedString("More", "none"), "none");
+}
+
 TEST_F(FileStoreTest, AWriterKilledAtAnyMomentLeavesTheOldOrTheNewStore) {
   // A large store, so that many kills land in the middle of a write.
   RegistryTreeKey expected{"HKEY_LOCAL_MACHINE"};
