@@ -125,15 +125,18 @@ struct Loaded {
   std::string text;
 };
 
-// Reads the store (through its links).
+// Reads the store (through its links). Only a regular file is read; opening one never
+// waits, for a pipe put in its place.
 Loaded Load(const fs::path& store, const std::string& root_name) {
   Loaded loaded;
   loaded.tree = RegistryTreeKey(root_name);
-  Fd fd(::open(store.c_str(), O_RDONLY | O_CLOEXEC));
+  Fd fd(::open(store.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   if (fd.get() < 0) {
     if (errno == ENOENT) loaded.state = LoadState::kMissing;
     return loaded;
   }
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return loaded;
   char buf[8192];
   while (true) {
     const ssize_t n = ::read(fd.get(), buf, sizeof buf);
