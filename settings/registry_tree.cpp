@@ -37,14 +37,16 @@ RegistryTreeKey& RegistryTreeKey::operator=(RegistryTreeKey&& other) noexcept {
 }
 
 RegistryTreeKey::~RegistryTreeKey() {
-  // Every key below is moved into one flat list before any of them is destroyed, so each
-  // destructor finds no sub-keys of its own.
+  // Each key below hands its sub-keys to one flat list before it is destroyed, so no
+  // destructor finds sub-keys of its own; every key is visited once.
   auto doomed = children_.TakeAll();
-  for (auto it = doomed.begin(); it != doomed.end(); ++it) {
-    if (!it->children_.empty()) {
-      auto below = it->children_.TakeAll();
+  while (!doomed.empty()) {
+    RegistryTreeKey& first = doomed.front();
+    if (!first.children_.empty()) {
+      auto below = first.children_.TakeAll();
       doomed.splice(doomed.end(), below);
     }
+    doomed.pop_front();
   }
 }
 

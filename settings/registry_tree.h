@@ -2,11 +2,11 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <iterator>
 #include <list>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -27,8 +27,9 @@ inline std::string_view RegistryItemName(const RegistryTreeValue& v) {
 }
 
 // Items in the order of their first creation, found by name without regard to case in
-// constant time; each keeps the spelling it was created with. The index points into the
-// list's nodes, which never move, also when the list itself is moved.
+// constant time; each keeps the spelling it was created with. A short list is searched
+// through; a longer one gets an index of open addressing, whose slots point into the
+// list's nodes: they never move, also when the list itself is moved.
 template <class T>
 class RegistryNamedList {
  public:
@@ -51,8 +52,8 @@ class RegistryNamedList {
   bool empty() const { return items_.empty(); }
 
   T* Find(std::string_view name) {
-    const auto it = index_.find(name);
-    return it == index_.end() ? nullptr : &*it->second;
+    const auto it = Locate(name);
+    return it == items_.end() ? nullptr : &*it;
   }
   const T* Find(std::string_view name) const {
     return const_cast<RegistryNamedList*>(this)->Find(name);
@@ -61,46 +62,94 @@ class RegistryNamedList {
   T& Append(T&& item) {
     items_.push_back(std::move(item));
     const auto last = std::prev(items_.end());
-    index_.emplace(RegistryItemName(*last), last);
+    if (!slots_.empty()) {
+      Index(last, RegistryNameHash(RegistryItemName(*last)));
+    } else if (items_.size() > kSearchedThrough) {
+      Reindex();
+    }
     return *last;
   }
   bool Remove(std::string_view name) {
-    const auto it = index_.find(name);
-    if (it == index_.end()) return false;
-    const auto item = it->second;
-    index_.erase(it);  // before the name it points into goes
-    items_.erase(item);
+    const auto it = Locate(name);
+    if (it == items_.end()) return false;
+    if (!slots_.empty()) {
+      slots_[SlotOf(name, RegistryNameHash(name))].state = Slot::kRemoved;
+    }
+    items_.erase(it);
     return true;
   }
   // Takes every item out, leaving the list empty.
   Items TakeAll() {
-    index_.clear();
+    slots_.clear();
+    used_ = 0;
     Items taken;
     taken.swap(items_);
     return taken;
   }
 
  private:
-  struct Hash {
-    std::size_t operator()(std::string_view name) const {
-      return static_cast<std::size_t>(RegistryNameHash(name));
-    }
-  };
-  struct Equal {
-    bool operator()(std::string_view a, std::string_view b) const {
-      return RegistryNamesEqual(a, b);
-    }
+  // Up to this many items a search through the list is quicker than an index.
+  static constexpr std::size_t kSearchedThrough = 8;
+
+  struct Slot {
+    enum State : unsigned char { kEmpty, kUsed, kRemoved };
+    std::uint64_t hash = 0;
+    typename Items::iterator item{};
+    State state = kEmpty;
   };
 
-  void Reindex() {
-    index_.clear();
+  // The slot of the name, or the empty one that ends its probe sequence.
+  std::size_t SlotOf(std::string_view name, std::uint64_t hash) const {
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+      const Slot& slot = slots_[i];
+      if (slot.state == Slot::kEmpty) return i;
+      if (slot.state == Slot::kUsed && slot.hash == hash &&
+          RegistryNamesEqual(RegistryItemName(*slot.item), name)) {
+        return i;
+      }
+    }
+  }
+
+  typename Items::iterator Locate(std::string_view name) {
+    if (!slots_.empty()) {
+      const Slot& slot = slots_[SlotOf(name, RegistryNameHash(name))];
+      return slot.state == Slot::kUsed ? slot.item : items_.end();
+    }
     for (auto it = items_.begin(); it != items_.end(); ++it) {
-      index_.emplace(RegistryItemName(*it), it);
+      if (RegistryNamesEqual(RegistryItemName(*it), name)) return it;
+    }
+    return items_.end();
+  }
+
+  // Adds an item that is not in the index, growing it to stay at most half full.
+  void Index(typename Items::iterator item, std::uint64_t hash) {
+    if (2 * (used_ + 1) > slots_.size()) {
+      Reindex();  // takes the new item too: it is in the list already
+      return;
+    }
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t i = hash & mask;
+    while (slots_[i].state == Slot::kUsed) i = (i + 1) & mask;
+    if (slots_[i].state == Slot::kEmpty) ++used_;
+    slots_[i] = Slot{hash, item, Slot::kUsed};
+  }
+
+  void Reindex() {
+    slots_.clear();
+    used_ = 0;
+    if (items_.size() <= kSearchedThrough) return;
+    std::size_t capacity = 16;
+    while (capacity < 4 * items_.size()) capacity *= 2;
+    slots_.resize(capacity);
+    for (auto it = items_.begin(); it != items_.end(); ++it) {
+      Index(it, RegistryNameHash(RegistryItemName(*it)));
     }
   }
 
   Items items_;
-  std::unordered_map<std::string_view, typename Items::iterator, Hash, Equal> index_;
+  std::vector<Slot> slots_;  // empty, or a power of two in size
+  std::size_t used_ = 0;     // slots used or removed: what ends no probe sequence
 };
 
 // One key with its values and sub-keys. Copying, comparing and destroying a key walk its

@@ -68,6 +68,54 @@ TEST(RegistryTree, WhatIsRemovedAndMadeAgainComesLast) {
   EXPECT_TRUE(root.FindChild("B")->values().empty());
 }
 
+// Past a few names a key finds them through an index; it must agree with the list
+// through removals, names made again, and copies.
+TEST(RegistryTree, ManyNamesAreFoundThroughTheIndex) {
+  constexpr int kNames = 1000;
+  RegistryTreeKey root{"ROOT"};
+  for (int i = 0; i < kNames; ++i) {
+    root.Child("Key" + std::to_string(i)).SetValue("n", SzValue(std::to_string(i)));
+    root.SetValue("Value" + std::to_string(i), SzValue(std::to_string(i)));
+  }
+  for (int i = 0; i < kNames; i += 2) {
+    ASSERT_TRUE(root.RemoveChild("KEY" + std::to_string(i)));
+    ASSERT_TRUE(root.RemoveValue("value" + std::to_string(i)));
+  }
+  for (int i = 0; i < kNames; i += 4) {
+    root.Child("kEY" + std::to_string(i));
+    root.SetValue("vALUE" + std::to_string(i), SzValue("again"));
+  }
+  const auto check = [&](const RegistryTreeKey& key) {
+    for (int i = 0; i < kNames; ++i) {
+      const std::string n = std::to_string(i);
+      const RegistryTreeKey* child = key.FindChild("key" + n);
+      const RegistryValue* value = key.FindValue("VALUE" + n);
+      if (i % 2 == 1) {
+        ASSERT_NE(child, nullptr) << i;
+        EXPECT_EQ(child->name(), "Key" + n);
+        EXPECT_EQ(*child->FindValue("N"), SzValue(n));
+        ASSERT_NE(value, nullptr) << i;
+        EXPECT_EQ(*value, SzValue(n));
+      } else if (i % 4 == 0) {
+        ASSERT_NE(child, nullptr) << i;
+        EXPECT_EQ(child->name(), "kEY" + n);
+        EXPECT_TRUE(child->values().empty());
+        ASSERT_NE(value, nullptr) << i;
+        EXPECT_EQ(*value, SzValue("again"));
+      } else {
+        EXPECT_EQ(child, nullptr) << i;
+        EXPECT_EQ(value, nullptr) << i;
+      }
+    }
+    EXPECT_EQ(key.children().size(), kNames / 2 + kNames / 4);
+    EXPECT_EQ(key.children().back().name(), "kEY" + std::to_string(kNames - 4));
+  };
+  check(root);
+  const RegistryTreeKey copy = root;
+  check(copy);
+  EXPECT_TRUE(copy == root);
+}
+
 TEST(RegistryTree, CopiesAreWholeAndIndependent) {
   RegistryTreeKey root{"ROOT"};
   root.Make({"A", "B", "C"}).SetValue("deep", SzValue("1"));
