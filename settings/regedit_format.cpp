@@ -68,22 +68,18 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
 std::optional<std::string> TakeQuoted(std::string_view& s) {
   std::string out;
   std::size_t i = 1;
-  while (i < s.size()) {
-    const char c = s[i];
-    if (c == '"') {
-      s.remove_prefix(i + 1);
+  while (true) {
+    const std::size_t stop = s.find_first_of("\"\\", i);
+    if (stop == std::string_view::npos) return std::nullopt;  // no closing quote on the line
+    out.append(s.substr(i, stop - i));
+    if (s[stop] == '"') {
+      s.remove_prefix(stop + 1);
       return out;
     }
-    if (c == '\\') {
-      if (i + 1 >= s.size() || (s[i + 1] != '\\' && s[i + 1] != '"')) return std::nullopt;
-      out += s[i + 1];
-      i += 2;
-      continue;
-    }
-    out += c;
-    ++i;
+    if (stop + 1 >= s.size() || (s[stop + 1] != '\\' && s[stop + 1] != '"')) return std::nullopt;
+    out += s[stop + 1];
+    i = stop + 2;
   }
-  return std::nullopt;  // no closing quote on the line
 }
 
 std::optional<std::string> ParseHexList(std::string_view list) {
@@ -160,23 +156,45 @@ class Parser {
     if (deletion) path.remove_prefix(1);
     const auto slash = path.find('\\');
     if (!RegistryNamesEqual(path.substr(0, slash), root_.name())) return false;
-    std::vector<std::string> names;
+    names_.clear();
     if (slash != std::string_view::npos) {
-      auto split = SplitKeyPath(path.substr(slash + 1));
       // A trailing backslash or an empty path after the root is not regedit's syntax.
-      if (!split || split->empty() || path.back() == '\\') return false;
-      names = std::move(*split);
+      if (!SplitKeyPathViews(path.substr(slash + 1), names_) || names_.empty() ||
+          path.back() == '\\') {
+        return false;
+      }
     }
     current_ = nullptr;
     if (!deletion) {
-      current_ = &root_.Make(names);
+      current_ = &Make();
       return true;
     }
-    if (names.empty()) return false;  // the root itself cannot go
-    const std::string last = names.back();
-    names.pop_back();
-    if (RegistryTreeKey* parent = root_.Find(names)) parent->RemoveChild(last);
+    if (names_.empty()) return false;  // the root itself cannot go
+    // The keys of the previous path may go with this one.
+    made_.clear();
+    RegistryTreeKey* parent = &root_;
+    for (std::size_t i = 0; parent != nullptr && i + 1 < names_.size(); ++i) {
+      parent = parent->FindChild(names_[i]);
+    }
+    if (parent != nullptr) parent->RemoveChild(names_.back());
     return true;
+  }
+
+  // The key of names_, made with the keys above it when missing. Sections follow each
+  // other in the order of the tree, so the keys of the previous section's path are taken
+  // again as far as its names are the same bytes, without looking them up.
+  RegistryTreeKey& Make() {
+    std::size_t same = 0;
+    while (same < names_.size() && same < made_.size() && names_[same] == made_[same].name) {
+      ++same;
+    }
+    made_.resize(same);
+    RegistryTreeKey* key = same == 0 ? &root_ : made_.back().key;
+    for (std::size_t i = same; i < names_.size(); ++i) {
+      key = &key->Child(names_[i]);
+      made_.push_back({names_[i], key});
+    }
+    return *key;
   }
 
   bool Value(std::string_view line) {
@@ -216,10 +234,17 @@ class Parser {
     return true;
   }
 
+  struct MadeKey {
+    std::string_view name;  // as the section spelled it
+    RegistryTreeKey* key;
+  };
+
   std::vector<std::string_view> lines_;
   std::size_t next_ = 0;
   RegistryTreeKey root_;
   RegistryTreeKey* current_ = nullptr;
+  std::vector<std::string_view> names_;  // of the current section
+  std::vector<MadeKey> made_;            // the keys of the last section's path
 };
 
 void AppendQuoted(std::string& out, std::string_view text) {

@@ -94,22 +94,27 @@ HashKey ProcessHashKey() {
 
 }  // namespace
 
-std::optional<std::vector<std::string>> SplitKeyPath(std::string_view path) {
-  if (path.find('\0') != std::string_view::npos) return std::nullopt;
+bool SplitKeyPathViews(std::string_view path, std::vector<std::string_view>& names) {
+  names.clear();
+  if (path.find('\0') != std::string_view::npos) return false;
   if (!path.empty() && path.front() == '\\') path.remove_prefix(1);
   if (!path.empty() && path.back() == '\\') path.remove_suffix(1);
-  std::vector<std::string> names;
-  if (path.empty()) return names;
+  if (path.empty()) return true;
   std::size_t start = 0;
   while (true) {
     const std::size_t end = path.find('\\', start);
     const std::string_view name = path.substr(start, end - start);
-    if (name.empty() || names.size() == kMaxKeyDepth) return std::nullopt;
-    names.emplace_back(name);
-    if (end == std::string_view::npos) break;
+    if (name.empty() || names.size() == kMaxKeyDepth) return false;
+    names.push_back(name);
+    if (end == std::string_view::npos) return true;
     start = end + 1;
   }
-  return names;
+}
+
+std::optional<std::vector<std::string>> SplitKeyPath(std::string_view path) {
+  std::vector<std::string_view> views;
+  if (!SplitKeyPathViews(path, views)) return std::nullopt;
+  return std::vector<std::string>(views.begin(), views.end());
 }
 
 std::string JoinKeyPath(const std::vector<std::string>& names) {

@@ -18,6 +18,8 @@ inline constexpr std::size_t kMaxKeyDepth = 512;
 // is ignored. Nullopt for an empty name inside the path ("A\\B"), a zero byte, or more
 // than kMaxKeyDepth names.
 std::optional<std::vector<std::string>> SplitKeyPath(std::string_view path);
+// The same names as views into the path, in `names`; false where SplitKeyPath gives nullopt.
+bool SplitKeyPathViews(std::string_view path, std::vector<std::string_view>& names);
 
 // The names joined with backslashes, without a leading one.
 std::string JoinKeyPath(const std::vector<std::string>& names);
