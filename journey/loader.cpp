@@ -20,6 +20,8 @@
 #include <unistd.h>
 #endif
 
+#include "journey/file_names.h"
+
 namespace vantora {
 
 namespace {
@@ -99,42 +101,18 @@ bool Close(int fd) {
 #endif
 }
 
-// Opens a regular file only: a pipe or a device named like a recording would
-// block the window or never end.
-std::FILE* OpenRegular(const std::filesystem::path& name) {
-#ifdef _WIN32
-  std::FILE* f = _wfopen(name.c_str(), L"rb");
-  if (!f) return nullptr;
-  struct _stat64 st {};
-  if (_fstat64(_fileno(f), &st) != 0 || (st.st_mode & _S_IFMT) != _S_IFREG) {
-    std::fclose(f);
-    return nullptr;
-  }
-  return f;
-#else
-  const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return nullptr;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return nullptr;
-  }
-  std::FILE* f = ::fdopen(fd, "rb");
-  if (!f) ::close(fd);
-  return f;
-#endif
-}
-
 }  // namespace
 
 ReadOutcome ReadDataFile(const std::filesystem::path& name, Image& staging) {
-  std::FILE* f = OpenRegular(name);
+  std::FILE* f = OpenRegularFile(name);
   if (!f) return ReadOutcome::OpenFailed;
   staging.fill(rcFill);
-  std::uint32_t n = 0;
-  int c = 0;
-  // A read error ends the read like the end of the file.
-  while (n < kImageSize && (c = std::getc(f)) != EOF) staging[n++] = static_cast<std::uint8_t>(c);
+  // One read of at most the image's size, unbuffered, so that nothing past the
+  // first kImageSize bytes is read from the file. A read error ends it like the
+  // end of the file; what it may have left in the buffer is filler again.
+  std::setvbuf(f, nullptr, _IONBF, 0);
+  const std::size_t n = std::fread(staging.data(), 1, kImageSize, f);
+  std::fill(staging.begin() + static_cast<std::ptrdiff_t>(n), staging.end(), rcFill);
   return std::fclose(f) == 0 ? ReadOutcome::Ok : ReadOutcome::CloseFailed;
 }
 
