@@ -5,15 +5,14 @@
 #include <optional>
 #include <system_error>
 
-#ifdef _WIN32
-#include <windows.h>
-#else
+#ifndef _WIN32
 #include "settings/desktop_association.h"
 #endif
 
-#include "text/cp1250.h"
 #include "settings/registry_settings.h"
 #include "settings/registry_store.h"
+#include "text/cp1250.h"
+#include "text/text.h"
 
 namespace vantora {
 namespace {
@@ -48,27 +47,33 @@ constexpr std::array<AssociationKey, 10> kKeys = {{
     {RegistryRoot::kClassesRoot, "\\mra_auto_file\\shell\\open\\command", KeyValue::kCommand},
 }};
 
-// The path's bytes as the registry's A functions and the file store take them.
-std::string PathBytes(const std::filesystem::path& path) {
-#ifdef _WIN32
-  const std::wstring wide = path.wstring();
-  if (wide.empty()) return {};
-  const int size = WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()),
-                                       nullptr, 0, nullptr, nullptr);
-  std::string bytes(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
-  if (size > 0) {
-    WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), bytes.data(), size,
-                        nullptr, nullptr);
-  }
-  return bytes;
-#else
-  return path.string();
-#endif
+void AppendAscii(NativeText& out, std::string_view ascii) {
+  for (const char c : ascii) out += static_cast<NativeText::value_type>(c);
 }
 
-void WriteAssociationKeys(const std::string& command) {
+std::filesystem::path FullPath(const std::filesystem::path& executable) {
+  std::error_code ec;
+  auto full = std::filesystem::absolute(executable, ec);
+  return ec ? executable : full;
+}
+
+// The command in the platform's own characters, so that the path reaches the registry as
+// the system spells it; nullopt for an executable that is not known.
+std::optional<NativeText> NativeCommand(const std::filesystem::path& executable) {
+  if (executable.empty()) return std::nullopt;
+  NativeText command;
+  AppendAscii(command, "\"");
+  command += FullPath(executable).native();
+  AppendAscii(command, "\" \"%1\"");
+  return command;
+}
+
+// Without a command the command keys are left out: a command that names no program would
+// replace one that works.
+void WriteAssociationKeys(const std::optional<NativeText>& command) {
   RegistryStore& store = CurrentRegistryStore();
   for (const AssociationKey& entry : kKeys) {
+    if (entry.value == KeyValue::kCommand && !command) continue;
     const auto key = store.OpenKey(entry.root, entry.path, true);
     if (!key) continue;
     std::optional<std::string_view> value;
@@ -85,33 +90,28 @@ void WriteAssociationKeys(const std::string& command) {
         value = std::string_view{};
         break;
       case KeyValue::kCommand:
-        value = command;
-        break;
+        if (!key->WriteNativeString("", *command)) return;
+        continue;
     }
     if (value && !key->WriteString("", *value)) return;
   }
 }
 
-std::filesystem::path FullPath(const std::filesystem::path& executable) {
-  std::error_code ec;
-  auto full = std::filesystem::absolute(executable, ec);
-  return ec ? executable : full;
-}
-
 }  // namespace
 
 std::string AssociationCommand(const std::filesystem::path& executable) {
-  return "\"" + PathBytes(FullPath(executable)) + "\" \"%1\"";
+  const auto command = NativeCommand(executable);
+  return command ? NameBytes(std::filesystem::path(*command)) : std::string();
 }
 
 void CreateTarsitas(const AskQuestion& ask, const std::filesystem::path& executable) {
   if (ReadSharedBool(kMraFileAssociationFlag, false)) return;
   WriteSharedBool(kMraFileAssociationFlag, true);
   if (!ask || !ask(kQuestion.view(), kCaption.view())) return;
-  WriteAssociationKeys(AssociationCommand(executable));
+  WriteAssociationKeys(NativeCommand(executable));
 #ifndef _WIN32
   // The registry keys alone open nothing here; a failure above does not stop this.
-  RegisterDesktopAssociation(FullPath(executable));
+  RegisterDesktopAssociation(executable.empty() ? executable : FullPath(executable));
 #endif
 }
 
