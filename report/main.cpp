@@ -63,7 +63,9 @@ int main(int argc, char** argv) {
   int status = 0;
   for (const auto& file : options->files) {
     const FileReport r = Run(file, *options);
-    for (const auto& m : r.messages) std::cerr << m.caption.Utf8() << ": " << m.text.Utf8() << "\n";
+    for (const auto& m : r.messages) {
+      std::cerr << ValidUtf8(m.caption.Utf8() + ": " + m.text.Utf8()) << "\n";
+    }
     switch (options->format) {
       case Options::Format::Json:
         std::cout << Json(r);

@@ -12,9 +12,9 @@
 #include <QImage>
 #endif
 
+#include "report/report.h"
 #include "text/cp1250.h"
 #include "text/text.h"
-#include "report/report.h"
 #include "tools/mra_builder.h"
 
 namespace vantora::report {
@@ -47,17 +47,18 @@ class ReportTest : public ::testing::Test {
     return json::parse(line);
   }
   // Runs the program with these arguments, through the shell; returns its
-  // exit status and standard output, byte for byte.
-  int Exec(const std::vector<std::string>& args, std::string& out) {
+  // exit status and standard output, byte for byte (with `with_errors`, standard
+  // error too, instead of throwing it away).
+  int Exec(const std::vector<std::string>& args, std::string& out, bool with_errors = false) {
     std::string cmd = Quote(VANTORA_REPORT_EXE);
     for (const auto& a : args) cmd += " " + Quote(a);
 #ifdef _WIN32
     // cmd.exe /c drops the first and the last quote of the whole line.
     // The wide form, so that names outside the ANSI code page get through.
-    cmd = "\"" + cmd + " 2>NUL\"";
+    cmd = "\"" + cmd + (with_errors ? " 2>&1\"" : " 2>NUL\"");
     std::FILE* p = _wpopen(NamePath(cmd).c_str(), L"rb");
 #else
-    cmd += " 2>/dev/null";
+    cmd += with_errors ? " 2>&1" : " 2>/dev/null";
     std::FILE* p = popen(cmd.c_str(), "r");
 #endif
     if (!p) return -1;
@@ -208,6 +209,33 @@ TEST_F(ReportTest, CsvAndExitStatus) {
   }
 }
 
+// Names that are not UTF-8 are shown by the JSON output's rule in every output format.
+TEST_F(ReportTest, TextAndCsvShowANameThatIsNotUtf8AsTheJsonDoes) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a Windows name is UTF-16: its UTF-8 form is always valid";
+#else
+  const std::string file = Write("x.mra", MraBuilder().Mark().Place("A").Time(1).Speeds({9}));
+  const std::string bad = NameBytes(dir_) + "/Gy\xF5r \xFF\xC5.mra";
+  std::filesystem::copy_file(NamePath(file), NamePath(bad));
+  std::string json_out, csv_out, text_out;
+  EXPECT_EQ(Exec({"--json", bad}, json_out), 0);
+  const std::string shown = json::parse(json_out)["file"];
+  EXPECT_EQ(shown, NameBytes(dir_) + "/Gy\xEF\xBF\xBDr \xEF\xBF\xBD\xEF\xBF\xBD.mra");
+  EXPECT_EQ(Exec({"--csv", bad}, csv_out), 0);
+  EXPECT_NE(csv_out.find("\r\n" + shown + ",1,A,"), std::string::npos) << csv_out;
+  EXPECT_EQ(Exec({bad}, text_out), 0);
+  EXPECT_EQ(text_out.substr(0, shown.size() + 1), shown + "\n");
+  // A message that names the file goes the same way.
+  std::string errors;
+  EXPECT_EQ(Exec({NameBytes(dir_) + "/\xFFmissing.mra"}, errors, true), 1);
+  EXPECT_NE(errors.find("A " + NameBytes(dir_) + "/\xEF\xBF\xBDmissing.mra f\xC3\xA1jl nem"),
+            std::string::npos);
+  for (const std::string* output : {&csv_out, &text_out, &errors}) {
+    EXPECT_TRUE(IsUtf8(*output)) << *output;
+  }
+#endif
+}
+
 TEST_F(ReportTest, BundledExamplesLoad) {
   for (const char* name : {"sample.mra", "one-day.mra", "unknown-byte.mra"}) {
     const auto path = std::filesystem::path(VANTORA_EXAMPLES_DIR) / name;
@@ -246,6 +274,7 @@ TEST_F(ReportTest, ChartIsTheFirstRedrawAfterTheLoad) {
   EXPECT_EQ(k["chart"]["cursor"], nullptr);
   EXPECT_EQ(k["chart"]["readout"], "Ismeretlen időpont  ->  0 km/h");
 }
+
 #endif
 
 }  // namespace
