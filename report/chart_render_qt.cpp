@@ -1,3 +1,5 @@
+#include <QBuffer>
+#include <QByteArray>
 #include <QGuiApplication>
 #include <QImage>
 #include <cstdio>
@@ -7,9 +9,10 @@
 #include "chart/qt/chart_state.h"
 #include "chart/qt/repaint_graph.h"
 #include "chart/qt/start_background.h"
+#include "report/chart_render.h"
+#include "report/output_file.h"
 #include "text/cp1250.h"
 #include "text/text.h"
-#include "report/chart_render.h"
 
 namespace vantora::report {
 
@@ -40,7 +43,7 @@ std::optional<ChartReport> RenderChart(Journey& journey, MemoryView& view,
   state.Background = BackgroundPathsIn(ApplicationDir());
   if (LoadStartBackground(state) == StartBackground::FileUnreadable) {
     std::fprintf(stderr, "vantora-report: %s is not a readable bitmap\n",
-                 state.Background.file.string().c_str());
+                 ValidUtf8(NameBytes(state.Background.file)).c_str());
     return std::nullopt;
   }
   view.SetLabel(Label::KurzorLabel, kInitialReadout);
@@ -58,8 +61,15 @@ std::optional<ChartReport> RenderChart(Journey& journey, MemoryView& view,
   r.scroll = view.ScrollPosition();
   r.cursor = request.cursor;
   r.readout = Cp1250ToUtf8(view.label(Label::KurzorLabel));
-  if (!picture.save(QString::fromStdString(r.file), "PNG")) {
-    std::fprintf(stderr, "vantora-report: cannot write %s\n", r.file.c_str());
+  // Encoded here and written under the name's own bytes: a QString of the name could not
+  // always give them back.
+  QByteArray png;
+  QBuffer buffer(&png);
+  std::string reason = "the picture cannot be encoded as PNG";
+  if (!buffer.open(QIODevice::WriteOnly) || !picture.save(&buffer, "PNG") ||
+      !WriteOutputFile(request.out, std::string_view(png.constData(), png.size()), reason)) {
+    std::fprintf(stderr, "vantora-report: cannot write %s: %s\n", ValidUtf8(r.file).c_str(),
+                 reason.c_str());
     return std::nullopt;
   }
   return r;

@@ -77,7 +77,8 @@ int main(int argc, char** argv) {
         std::cout << Human(r);
         break;
     }
-    if (!r.loaded) status = 1;
+    // A chart that was asked for and not written is a failure of its own.
+    if (!r.loaded || (options->chart && !r.chart)) status = 1;
   }
   std::cout.flush();
   return std::cout ? status : 1;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <sstream>
@@ -21,6 +22,11 @@ namespace vantora::report {
 namespace {
 
 using nlohmann::json;
+
+std::string ReadBytes(const std::filesystem::path& name) {
+  std::ifstream in(name, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 class ReportTest : public ::testing::Test {
  protected:
@@ -275,6 +281,41 @@ TEST_F(ReportTest, ChartIsTheFirstRedrawAfterTheLoad) {
   EXPECT_EQ(k["chart"]["readout"], "Ismeretlen időpont  ->  0 km/h");
 }
 
+// A chart that cannot be written is a failure, with the system's reason.
+TEST_F(ReportTest, AChartThatCannotBeWrittenIsExitOneWithTheReason) {
+  const auto file = Write("c.mra", MraBuilder().Mark().Speed(50).Time(1).Speeds({57}));
+  std::filesystem::create_directory(dir_ / "a-folder.png");
+  const std::pair<std::string, std::string> cases[] = {
+      {NameBytes(dir_) + "/missing/c.png", "No such file or directory"},
+      {NameBytes(dir_) + "/a-folder.png", "Is a directory"},
+      {"/dev/full", "No space left on device"},
+  };
+  for (const auto& [out_name, reason] : cases) {
+    SCOPED_TRACE(out_name);
+    std::string out;
+    EXPECT_EQ(Exec({"--chart", out_name, file}, out, true), 1);
+    EXPECT_NE(out.find("vantora-report: cannot write " + out_name + ": " + reason),
+              std::string::npos)
+        << out;
+  }
+}
+
+// The chart is written under exactly the name given, whatever its bytes.
+TEST_F(ReportTest, AChartIsWrittenUnderTheExactNameGiven) {
+  const auto file = Write("c.mra", MraBuilder().Mark().Speed(50).Time(1).Speeds({57}));
+  for (const std::string name : {"Gy\xC5\x91r.png", "Gy\xF5r \xFF\xFE.png", "a\nb.png"}) {
+    SCOPED_TRACE(name);
+    const std::string out_name = NameBytes(dir_) + "/" + name;
+    std::string out;
+    EXPECT_EQ(Exec({"--chart", out_name, file}, out), 0);
+    const std::string png = ReadBytes(NamePath(out_name));
+    EXPECT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1A\n");
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir_)) ++entries;
+    EXPECT_EQ(entries, 2u);  // the recording and the chart, under no other name
+    std::filesystem::remove(NamePath(out_name));
+  }
+}
 #endif
 
 }  // namespace
