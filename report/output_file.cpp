@@ -35,4 +35,16 @@ bool WriteOutputFile(const fs::path& name, std::string_view bytes, std::string& 
   return false;
 }
 
+bool IsSameFile(const fs::path& a, const fs::path& b) {
+  std::error_code ec;
+  if (fs::exists(a, ec) && fs::exists(b, ec)) {
+    const bool same = fs::equivalent(a, b, ec);
+    if (!ec) return same;
+  }
+  std::error_code ec_a, ec_b;
+  const fs::path full_a = fs::absolute(a, ec_a).lexically_normal();
+  const fs::path full_b = fs::absolute(b, ec_b).lexically_normal();
+  return !ec_a && !ec_b && full_a == full_b;
+}
+
 }  // namespace vantora::report

@@ -13,4 +13,8 @@ namespace vantora::report {
 bool WriteOutputFile(const std::filesystem::path& name, std::string_view bytes,
                      std::string& reason);
 
+// Whether the two names are one file: the same file where both exist, else the same path
+// once made absolute and normal.
+bool IsSameFile(const std::filesystem::path& a, const std::filesystem::path& b);
+
 }  // namespace vantora::report

@@ -6,6 +6,7 @@
 #include "journey/journey.h"
 #include "journey/journey_texts.h"
 #include "report/chart_render.h"
+#include "report/output_file.h"
 #include "text/cp1250.h"
 
 namespace vantora::report {
@@ -101,6 +102,13 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
   if (o.chart && o.files.size() != 1) {
     error = "--chart takes one FILE";
     return std::nullopt;
+  }
+  // Before anything is written: the picture must not take the place of a recording.
+  for (const auto& file : o.files) {
+    if (o.chart && IsSameFile(o.chart->out, NamePath(file))) {
+      error = "--chart " + ValidUtf8(NameBytes(o.chart->out)) + " is the recording FILE itself";
+      return std::nullopt;
+    }
   }
   return o;
 }

@@ -215,6 +215,37 @@ TEST_F(ReportTest, CsvAndExitStatus) {
   }
 }
 
+// An output file that is one of the recordings is refused before anything is written,
+// however its name is spelled.
+TEST_F(ReportTest, AChartInPlaceOfTheRecordingIsRefused) {
+  const auto file = Write("keep.mra", MraBuilder().Mark().Time(1).Speeds({50, 60}));
+  const std::string before = ReadBytes(NamePath(file));
+  const std::string dir = NameBytes(dir_);
+  std::filesystem::create_directory(dir_ / "sub");
+#ifndef _WIN32
+  std::filesystem::create_symlink(dir_ / "keep.mra", dir_ / "link.png");
+#endif
+  const std::vector<std::string> outputs = {
+      file, dir + "/./keep.mra", dir + "/sub/../keep.mra",
+#ifndef _WIN32
+      dir + "/link.png",  // a link to the recording
+#else
+      dir + "\\KEEP.MRA",  // the same file in other letters
+#endif
+  };
+  for (const auto& out_name : outputs) {
+    SCOPED_TRACE(out_name);
+    std::string out;
+    EXPECT_EQ(Exec({"--chart", out_name, file}, out, true), 2);
+    EXPECT_NE(out.find("is the recording FILE itself"), std::string::npos) << out;
+    EXPECT_EQ(ReadBytes(NamePath(file)), before);
+  }
+  // A recording that does not exist yet is no different.
+  std::string out;
+  EXPECT_EQ(Exec({"--chart", dir + "/new.mra", dir + "/sub/../new.mra"}, out), 2);
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "new.mra"));
+}
+
 // Names that are not UTF-8 are shown by the JSON output's rule in every output format.
 TEST_F(ReportTest, TextAndCsvShowANameThatIsNotUtf8AsTheJsonDoes) {
 #ifdef _WIN32
