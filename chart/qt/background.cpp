@@ -3,6 +3,9 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QFile>
+#include <cstdio>
+
+#include "journey/file_names.h"
 
 // Outside any namespace: the macro declares the resource's init function.
 static void RegisterChartResources() {
@@ -12,14 +15,6 @@ static void RegisterChartResources() {
 namespace vantora {
 namespace {
 
-QString ToQString(const std::filesystem::path& name) {
-#ifdef _WIN32
-  return QString::fromStdWString(name.native());
-#else
-  return QFile::decodeName(QByteArray::fromStdString(name.native()));
-#endif
-}
-
 std::filesystem::path FromQString(const QString& name) {
 #ifdef _WIN32
   return std::filesystem::path(name.toStdWString());
@@ -28,16 +23,15 @@ std::filesystem::path FromQString(const QString& name) {
 #endif
 }
 
-bool Load(const QString& name, QImage& image) {
-  QImage loaded;
-  if (!loaded.load(name, "BMP")) return false;
-  // A bitmap's stored resolution must not change the size of the chart's
-  // texts, so every background is drawn on at the default resolution.
+// A bitmap as the chart draws on it. Its stored resolution must not change the
+// size of the chart's texts, so every background is drawn on at the default
+// resolution.
+QImage Adopted(const QImage& loaded) {
   const QImage plain(1, 1, QImage::Format_RGB32);
-  image = loaded.convertToFormat(QImage::Format_RGB32);
+  QImage image = loaded.convertToFormat(QImage::Format_RGB32);
   image.setDotsPerMeterX(plain.dotsPerMeterX());
   image.setDotsPerMeterY(plain.dotsPerMeterY());
-  return true;
+  return image;
 }
 
 }  // namespace
@@ -58,11 +52,26 @@ void InitChartResources() {
 }
 
 bool LoadBitmapFile(const std::filesystem::path& name, QImage& image) {
-  return !name.empty() && Load(ToQString(name), image);
+  // Opened under the name's own bytes (a QString of the name cannot always give them
+  // back) and read by the decoder as far as it needs.
+  std::FILE* f = name.empty() ? nullptr : OpenRegularFile(name);
+  if (!f) return false;
+  QImage loaded;
+  {
+    QFile file;
+    if (file.open(f, QIODevice::ReadOnly)) loaded.load(&file, "BMP");
+  }
+  std::fclose(f);
+  if (loaded.isNull()) return false;
+  image = Adopted(loaded);
+  return true;
 }
 
 bool LoadBitmapResource(const QString& name, QImage& image) {
-  return Load(name, image);
+  QImage loaded;
+  if (!loaded.load(name, "BMP")) return false;
+  image = Adopted(loaded);
+  return true;
 }
 
 bool LoadBackground(std::uint8_t source, const BackgroundPaths& paths, QImage& image) {

@@ -87,6 +87,21 @@ TEST_F(Background, StoredResolutionDoesNotScaleTheTexts) {
   EXPECT_EQ(loaded.dotsPerMeterY(), plain.dotsPerMeterY());
 }
 
+// The file is opened under its name's own bytes, from a folder of any name.
+TEST_F(Background, FileInAFolderOfAnyName) {
+  ASSERT_TRUE(WritePlainBitmap(File(), qRgb(4, 5, 6), 16, 8));
+  for (const char* folder : {"Gy\xC5\x91r", "Gy\xF5r \xFF\xFE", "a\nb"}) {
+    SCOPED_TRACE(folder);
+    const std::filesystem::path program_dir = ToPath(dir.path()) / folder;
+    std::filesystem::create_directories(program_dir);
+    std::filesystem::copy_file(ToPath(File()), program_dir / "hatter.bmp");
+    state.Background = BackgroundPathsIn(program_dir);
+    EXPECT_EQ(LoadStartBackground(state), StartBackground::File);
+    EXPECT_EQ(state.ChartBitmap.size(), QSize(16, 8));
+    EXPECT_EQ(state.ChartBitmap.pixel(3, 3), qRgb(4, 5, 6));
+  }
+}
+
 TEST(BackgroundSourceLoad, ByValue) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
