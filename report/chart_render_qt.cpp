@@ -12,6 +12,7 @@
 #include "report/chart_render.h"
 #include "report/output_file.h"
 #include "text/cp1250.h"
+#include "text/program_path.h"
 #include "text/text.h"
 
 namespace vantora::report {
@@ -40,7 +41,10 @@ std::optional<ChartReport> RenderChart(Journey& journey, MemoryView& view,
   GuiApplication();
   InitChartResources();
   ChartState state;
-  state.Background = BackgroundPathsIn(ApplicationDir());
+  // Beside the executable as the system names it; without that name, the built-in picture.
+  if (const auto program = ProgramPath(); !program.empty()) {
+    state.Background = BackgroundPathsIn(program.parent_path());
+  }
   if (LoadStartBackground(state) == StartBackground::FileUnreadable) {
     std::fprintf(stderr, "vantora-report: %s is not a readable bitmap\n",
                  ValidUtf8(NameBytes(state.Background.file)).c_str());

@@ -331,6 +331,34 @@ TEST_F(ReportTest, AChartThatCannotBeWrittenIsExitOneWithTheReason) {
   }
 }
 
+// The background beside the program is found from a folder of any name: the system's
+// name of the program, not a text made of it.
+TEST_F(ReportTest, TheBackgroundBesideTheProgramIsFoundFromAFolderOfAnyName) {
+  const auto file = Write("c.mra", MraBuilder().Mark().Speed(50).Time(1).Speeds({57}));
+  QImage red(600, 400, QImage::Format_RGB32);
+  red.fill(QColor(255, 0, 0));
+  ASSERT_TRUE(red.save(QString::fromStdString(NameBytes(dir_ / "red.bmp")), "BMP"));
+  const auto background_at = [&](const std::string& folder, bool with_bitmap) -> QColor {
+    const auto program = NamePath(NameBytes(dir_) + "/" + folder) / "vantora-report";
+    std::filesystem::create_directories(program.parent_path());
+    std::filesystem::copy_file(VANTORA_REPORT_EXE, program);
+    if (with_bitmap)
+      std::filesystem::copy_file(dir_ / "red.bmp", program.parent_path() / "hatter.bmp");
+    const std::string png = NameBytes(dir_ / "chart.png");
+    const std::string command = Quote(NameBytes(program)) + " --chart " + Quote(png) + " " +
+                                Quote(file) + " >/dev/null 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0) << folder;
+    QImage chart;
+    EXPECT_TRUE(chart.load(QString::fromStdString(png)));
+    return chart.pixelColor(10, 390);
+  };
+  // Without a bitmap beside it the program draws on its built-in one, which is not red.
+  EXPECT_NE(background_at("plain", false), QColor(255, 0, 0));
+  for (const std::string folder : {"plain-with", "Gy\xC5\x91r", "Gy\xF5r \xFF\xFE"}) {
+    EXPECT_EQ(background_at(folder, true), QColor(255, 0, 0)) << folder;
+  }
+}
+
 // The chart is written under exactly the name given, whatever its bytes.
 TEST_F(ReportTest, AChartIsWrittenUnderTheExactNameGiven) {
   const auto file = Write("c.mra", MraBuilder().Mark().Speed(50).Time(1).Speeds({57}));
