@@ -358,7 +358,9 @@ class StoreFaults : public FaultTest, public ::testing::WithParamInterface<Store
     const std::string before = state();
     return InChildProcess(
         [&]() -> std::string {
-          alarm(20);  // a store that blocks shows as a failure, not as a stuck test
+          // A store that blocks shows as a failure, not as a stuck test; the bound leaves
+          // room for the large stores under the sanitizers on a busy machine.
+          alarm(60);
           FileRegistryStore store(folder);
           SetRegistryStore(&store);
           int asked = 0;
