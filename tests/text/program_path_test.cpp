@@ -91,21 +91,20 @@ TEST_F(ProgramPathTest, IsTheRunningExecutable) {
 // Folder names the system takes that no text conversion may touch.
 TEST_F(ProgramPathTest, IsExactFromAFolderOfAnyName) {
 #ifdef _WIN32
+  // A program is not started from a path past MAX_PATH, so the longest names, for which
+  // the buffer grows, are not tried here.
   const std::vector<fs::path> folders = {L"plain", L"Gy\u0151r \u0150",
-                                         L"\u03A9\u4E2D\U0001F600 beyond the ANSI code page",
-                                         std::wstring(200, L'l')};  // a full path past MAX_PATH
+                                         L"\u03A9\u4E2D\U0001F600 beyond the ANSI code page"};
   const fs::path exe_name = "probe.exe";
 #else
-  const std::vector<fs::path> folders = {"plain",
-                                         "Gy\xC5\x91r \xC5\x90",
-                                         "\xFF\xFE not UTF-8 \xC0",
-                                         "Gy\xF5r in Windows-1250",
-                                         "with\nnewline and \\ back",
+  const std::vector<fs::path> folders = {"plain", "Gy\xC5\x91r \xC5\x90", "\xFF\xFE not UTF-8 \xC0",
+                                         "Gy\xF5r in Windows-1250", "with\nnewline and \\ back",
+                                         // longer than the first buffer
                                          std::string(200, 'l') + "/" + std::string(200, 'm')};
   const fs::path exe_name = "probe";
 #endif
   for (const auto& folder : folders) {
-    SCOPED_TRACE(folder.string().size());
+    SCOPED_TRACE(folder.native().size());
     const fs::path exe = PlaceProbe(dir_ / folder / exe_name);
     const auto named = Run(exe);
     ASSERT_TRUE(named);
