@@ -65,9 +65,11 @@ int CreateTemporary(const fs::path& name, fs::path& temp) {
   const int pid = static_cast<int>(::getpid());
 #endif
   for (int attempt = 0; attempt < 100; ++attempt) {
+    fs::path file = ".";
+    file += name.filename().native();  // never through a narrow text: any name goes
+    file += "." + std::to_string(pid) + "." + std::to_string(attempt) + ".tmp";
     temp = name;
-    temp.replace_filename("." + name.filename().string() + "." + std::to_string(pid) + "." +
-                          std::to_string(attempt) + ".tmp");
+    temp.replace_filename(file);
 #ifdef _WIN32
     const int fd =
         _wopen(temp.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
