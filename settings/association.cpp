@@ -47,30 +47,9 @@ constexpr std::array<AssociationKey, 10> kKeys = {{
     {RegistryRoot::kClassesRoot, "\\mra_auto_file\\shell\\open\\command", KeyValue::kCommand},
 }};
 
-void AppendAscii(NativeText& out, std::string_view ascii) {
-  for (const char c : ascii) out += static_cast<NativeText::value_type>(c);
-}
-
-std::filesystem::path FullPath(const std::filesystem::path& executable) {
-  std::error_code ec;
-  auto full = std::filesystem::absolute(executable, ec);
-  return ec ? executable : full;
-}
-
-// The command in the platform's own characters, so that the path reaches the registry as
-// the system spells it; nullopt for an executable that is not known.
-std::optional<NativeText> NativeCommand(const std::filesystem::path& executable) {
-  if (executable.empty()) return std::nullopt;
-  NativeText command;
-  AppendAscii(command, "\"");
-  command += FullPath(executable).native();
-  AppendAscii(command, "\" \"%1\"");
-  return command;
-}
-
 // Without a command the command keys are left out: a command that names no program would
 // replace one that works.
-void WriteAssociationKeys(const std::optional<NativeText>& command) {
+void WriteAssociationKeys(const std::optional<std::string>& command) {
   RegistryStore& store = CurrentRegistryStore();
   for (const AssociationKey& entry : kKeys) {
     if (entry.value == KeyValue::kCommand && !command) continue;
@@ -90,25 +69,34 @@ void WriteAssociationKeys(const std::optional<NativeText>& command) {
         value = std::string_view{};
         break;
       case KeyValue::kCommand:
-        if (!key->WriteNativeString("", *command)) return;
-        continue;
+        // The path as the system spells it, never through Windows-1250.
+        if (!key->WritePathText("", *command)) return;
+        break;
     }
     if (value && !key->WriteString("", *value)) return;
   }
 }
 
+std::filesystem::path FullPath(const std::filesystem::path& executable) {
+  std::error_code ec;
+  auto full = std::filesystem::absolute(executable, ec);
+  return ec ? executable : full;
+}
+
 }  // namespace
 
 std::string AssociationCommand(const std::filesystem::path& executable) {
-  const auto command = NativeCommand(executable);
-  return command ? NameBytes(std::filesystem::path(*command)) : std::string();
+  if (executable.empty()) return {};
+  return "\"" + NameBytes(FullPath(executable)) + "\" \"%1\"";
 }
 
 void CreateTarsitas(const AskQuestion& ask, const std::filesystem::path& executable) {
   if (ReadSharedBool(kMraFileAssociationFlag, false)) return;
   WriteSharedBool(kMraFileAssociationFlag, true);
   if (!ask || !ask(kQuestion.view(), kCaption.view())) return;
-  WriteAssociationKeys(NativeCommand(executable));
+  // A program that cannot name itself writes no command at all.
+  WriteAssociationKeys(executable.empty() ? std::nullopt
+                                          : std::optional(AssociationCommand(executable)));
 #ifndef _WIN32
   // The registry keys alone open nothing here; a failure above does not stop this.
   RegisterDesktopAssociation(executable.empty() ? executable : FullPath(executable));

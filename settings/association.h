@@ -26,9 +26,9 @@ inline constexpr std::string_view kMraFileAssociationFlag = "MraFileAssociation"
 void CreateTarsitas(const AskQuestion& ask, const std::filesystem::path& executable);
 
 // The open command: the executable's full path in double quotes, a blank and "%1" in
-// double quotes, spelled as NameBytes spells names (the path's own bytes on POSIX, UTF-8
-// on Windows); empty for an empty executable. The full path keeps the shell from running a
-// program of the same name found first on a search path.
+// double quotes; empty for an empty executable. The full path keeps the shell from running
+// a program of the same name found first on a search path. Spelled as file names are
+// (NameBytes), not in Windows-1250.
 std::string AssociationCommand(const std::filesystem::path& executable);
 
 }  // namespace vantora

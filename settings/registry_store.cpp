@@ -1,7 +1,5 @@
 #include "settings/registry_store.h"
 
-#include "text/cp1250.h"
-
 #ifdef _WIN32
 #include "settings/win32_registry_store.h"
 #else
@@ -32,21 +30,6 @@ bool RegistryKey::WriteString(std::string_view name, std::string_view text) {
   std::string data(text);
   data += '\0';
   return WriteValue(name, RegistryValue{kRegSz, std::move(data)});
-}
-
-bool RegistryKey::WriteNativeString(std::string_view name, const NativeText& text) {
-#ifdef _WIN32
-  // Windows-1250 exactly, or not at all: a name spelled otherwise names another file.
-  std::string bytes;
-  for (const wchar_t c : text) {
-    const int b = UnicodeToCp1250(static_cast<char32_t>(c));
-    if (b < 0) return false;
-    bytes += static_cast<char>(b);
-  }
-  return WriteString(name, bytes);
-#else
-  return WriteString(name, text);
-#endif
 }
 
 RegistryStore& CurrentRegistryStore() {

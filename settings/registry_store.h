@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -32,10 +31,6 @@ struct RegistryValue {
 
 enum class ReadStatus { kOk, kAbsent, kFailed };
 
-// A text in the platform's own characters for file names: bytes on POSIX, UTF-16 on
-// Windows.
-using NativeText = std::filesystem::path::string_type;
-
 // An open key. Closing it is destroying it. An empty value name is the key's default value.
 class RegistryKey {
  public:
@@ -49,12 +44,12 @@ class RegistryKey {
 
   // A REG_SZ value.
   bool WriteString(std::string_view name, std::string_view text);
-  // A REG_SZ value whose text holds a file name, in the platform's own characters, so that
-  // no conversion through Windows-1250 can change the name. Elsewhere than on Windows the
-  // bytes are written as they are. On Windows a store that takes its texts as Windows-1250
-  // (this default) writes it only when every character has a Windows-1250 byte, and fails
-  // otherwise; a store over the W functions writes the UTF-16 text itself.
-  virtual bool WriteNativeString(std::string_view name, const NativeText& text);
+  // A REG_SZ value whose text names files in the platform's own spelling (the bytes of
+  // NameBytes: UTF-8 on Windows) rather than in Windows-1250, so that no letter of a path
+  // is lost. A store of bytes keeps these bytes.
+  virtual bool WritePathText(std::string_view name, std::string_view path_bytes) {
+    return WriteString(name, path_bytes);
+  }
 };
 
 class RegistryStore {

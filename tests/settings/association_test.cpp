@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -339,41 +338,27 @@ TEST_F(AssociationOrderTest, AValueThatCannotBeWrittenEndsTheKeys) {
   EXPECT_EQ(store_.log, expected);
 }
 
-// The command reaches the store in the system's own characters. A store that takes its
-// texts as Windows-1250 (as this one does) gets a name it can spell exactly, or no command.
+// The command reaches the store as file names are spelled (NameBytes: the path's own
+// bytes on Linux, UTF-8 on Windows), never through Windows-1250 or the ANSI code page.
 TEST_F(AssociationOrderTest, TheCommandReachesTheStoreAsTheSystemSpellsThePath) {
-  struct Case {
-    fs::path exe;
-    std::optional<std::string> command;  // as the store gets it; nullopt: the write fails
-  };
-  const Case cases[] = {
+  const std::pair<fs::path, std::string> cases[] = {
 #ifdef _WIN32
-      {L"C:\\Gy\u0151r\\VANTORA.exe", "\"C:\\Gy\xF5r\\VANTORA.exe\" \"%1\""},
-      {L"C:\\\u4E2D\\VANTORA.exe", std::nullopt},
+      {L"C:\\Gy\u0151r\\VANTORA.exe", "\"C:\\Gy\xC5\x91r\\VANTORA.exe\" \"%1\""},
+      {L"C:\\\u4E2D\\VANTORA.exe", "\"C:\\\xE4\xB8\xAD\\VANTORA.exe\" \"%1\""},
 #else
       {"/opt/Gy\xC5\x91r/vantora", "\"/opt/Gy\xC5\x91r/vantora\" \"%1\""},
       {"/opt/\xFF\xFE v\xF5/vantora", "\"/opt/\xFF\xFE v\xF5/vantora\" \"%1\""},
 #endif
   };
-  for (const auto& c : cases) {
+  for (const auto& [exe, command] : cases) {
     store_.log.clear();
-    Run(true, c.exe);
-    const std::string set =
-        "set HKEY_LOCAL_MACHINE\\SOFTWARE\\classes\\mra_auto_file\\shell\\open\\command @=";
-    const auto it = std::find_if(store_.log.begin(), store_.log.end(),
-                                 [&](const std::string& line) { return line.rfind(set, 0) == 0; });
-    if (c.command) {
-      ASSERT_NE(it, store_.log.end());
-      EXPECT_EQ(*it, set + *c.command);
-      EXPECT_EQ(store_.log.back(),
-                "set HKEY_CLASSES_ROOT\\mra_auto_file\\shell\\open\\command @=" + *c.command);
-    } else {
-      // A value that cannot be written ends the keys, at the first command key.
-      EXPECT_EQ(it, store_.log.end());
-      EXPECT_EQ(
-          store_.log.back(),
-          "create HKEY_LOCAL_MACHINE\\SOFTWARE\\classes\\mra_auto_file\\shell\\open\\command");
+    Run(true, exe);
+    auto expected = FullLog();
+    for (auto& line : expected) {
+      const auto at = line.find(kCommand);
+      if (at != std::string::npos) line.replace(at, kCommand.size(), command);
     }
+    EXPECT_EQ(store_.log, expected);
   }
 }
 
