@@ -18,7 +18,11 @@ TForm1::TForm1(FormView& view, const StartOptions& options) : journey(view), vie
   view_.SetTimerEnabled(false);
   Chart.Colors = ChartColors{};
   Chart.CursorRow = 0;
-  Chart.BackgroundFile = options.program_dir / kBackgroundFileName;
+  // Without its own folder the program has no file beside it (never one in
+  // the working folder): the built-in picture.
+  if (!options.program_dir.empty()) {
+    Chart.BackgroundFile = options.program_dir / kBackgroundFileName;
+  }
   // Event texts, scroll maximum, caption, image, trip table, the first
   // statistics and trip list, then the command-line file.
   journey.StartUp(options.first_argument);

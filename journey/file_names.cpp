@@ -2,35 +2,52 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <cstring>
+
+#include <sys/stat.h>
+#include <sys/types.h>
 
 #include "text/bounded_copy.h"
 
 #ifndef _WIN32
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
 namespace vantora {
 
-bool FileExists(const std::filesystem::path& name) {
-  if (name.empty()) return false;
+std::FILE* OpenRegularFile(const std::filesystem::path& name) {
 #ifdef _WIN32
+  // Asked first, so that a device name is never opened at all.
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(name, ec)) return false;
-  std::FILE* f = _wfopen(name.c_str(), L"r");
-  if (!f) return false;
-  return std::fclose(f) == 0;
+  if (!std::filesystem::is_regular_file(name, ec)) return nullptr;
+  std::FILE* f = _wfopen(name.c_str(), L"rb");
+  if (!f) return nullptr;
+  struct _stat64 st {};
+  if (_fstat64(_fileno(f), &st) != 0 || (st.st_mode & _S_IFMT) != _S_IFREG) {
+    std::fclose(f);
+    return nullptr;
+  }
+  return f;
 #else
   // O_NONBLOCK: opening a pipe must not wait for a writer.
   const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
+  if (fd < 0) return nullptr;
   struct stat st {};
-  const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-  return ::close(fd) == 0 && regular;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return nullptr;
+  }
+  std::FILE* f = ::fdopen(fd, "rb");
+  if (!f) ::close(fd);
+  return f;
 #endif
+}
+
+bool FileExists(const std::filesystem::path& name) {
+  if (name.empty()) return false;
+  std::FILE* f = OpenRegularFile(name);
+  return f != nullptr && std::fclose(f) == 0;
 }
 
 void LowerAscii(char* text) {

@@ -3,14 +3,20 @@
 // drive), so that a name splits the same wherever the program runs.
 #pragma once
 
+#include <cstdio>
 #include <filesystem>
 #include <string_view>
 
 namespace vantora {
 
-// False for an empty name; true when the name opens for reading and closes
-// again. Only regular files count: a directory, a pipe or a device would
-// never give a recording, and opening a pipe could block the window.
+// Opens a regular file for binary reading; null when the name cannot be
+// opened or is anything else: a directory, a pipe or a device would never give
+// a recording. Opening never waits (a pipe without a writer would block the
+// window).
+std::FILE* OpenRegularFile(const std::filesystem::path& name);
+
+// False for an empty name; true when the name opens for reading as
+// OpenRegularFile opens it and closes again.
 bool FileExists(const std::filesystem::path& name);
 
 // Lowers the ASCII capitals of a zero-terminated text in place.

@@ -3,54 +3,118 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
 
-#ifndef _WIN32
 #include <fcntl.h>
+
+#ifdef _WIN32
+#include <io.h>
+#include <process.h>
+#else
 #include <unistd.h>
 #endif
+
+#include "journey/file_names.h"
 
 namespace vantora {
 
 namespace {
 
-// Opens a regular file only: a pipe or a device named like a recording would
-// block the window or never end.
-std::FILE* OpenRegular(const std::filesystem::path& name, bool write) {
+namespace fs = std::filesystem;
+
+// May this user write the file under the name (not following a link)?
+bool MayWrite(const fs::path& name) {
 #ifdef _WIN32
-  std::FILE* f = _wfopen(name.c_str(), write ? L"wb" : L"rb");
-  if (!f) return nullptr;
-  struct _stat64 st {};
-  if (_fstat64(_fileno(f), &st) != 0 || (st.st_mode & _S_IFMT) != _S_IFREG) {
-    std::fclose(f);
-    return nullptr;
-  }
-  return f;
+  std::error_code ec;
+  return (fs::status(name, ec).permissions() & fs::perms::owner_write) != fs::perms::none;
 #else
-  const int flags = write ? (O_WRONLY | O_CREAT | O_TRUNC) : O_RDONLY;
-  const int fd = ::open(name.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
-  if (fd < 0) return nullptr;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return nullptr;
+  return ::faccessat(AT_FDCWD, name.c_str(), W_OK, AT_EACCESS) == 0;
+#endif
+}
+
+// Whether a dump may take the place of what stands under the name: nothing, a
+// link (replaced, never written through), or a regular file this user may
+// write, as the file a text-mode open would have written. A directory, a pipe
+// or a device is no dump file.
+bool MayReplace(const fs::path& name, std::optional<fs::perms>& mode) {
+  std::error_code ec;
+  const fs::file_status status = fs::symlink_status(name, ec);
+  switch (status.type()) {
+    case fs::file_type::not_found:
+    case fs::file_type::symlink:
+      return true;
+    case fs::file_type::regular:
+      mode = status.permissions();
+      return MayWrite(name);
+    default:
+      return false;
   }
-  std::FILE* f = ::fdopen(fd, write ? "wb" : "rb");
-  if (!f) ::close(fd);
-  return f;
+}
+
+// Makes a new file of this process's own beside `name`; -1 when none can be made.
+int CreateTemporary(const fs::path& name, fs::path& temp) {
+#ifdef _WIN32
+  const int pid = _getpid();
+#else
+  const int pid = static_cast<int>(::getpid());
+#endif
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    fs::path file = ".";
+    file += name.filename().native();  // never through a narrow text: any name goes
+    file += "." + std::to_string(pid) + "." + std::to_string(attempt) + ".tmp";
+    temp = name;
+    temp.replace_filename(file);
+#ifdef _WIN32
+    const int fd =
+        _wopen(temp.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+#else
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+#endif
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+#ifdef _WIN32
+    const int n = _write(fd, bytes.data(), static_cast<unsigned>(bytes.size()));
+#else
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+#endif
+    if (n <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+bool Close(int fd) {
+#ifdef _WIN32
+  return _close(fd) == 0;
+#else
+  return ::close(fd) == 0;
 #endif
 }
 
 }  // namespace
 
 ReadOutcome ReadDataFile(const std::filesystem::path& name, Image& staging) {
-  std::FILE* f = OpenRegular(name, false);
+  std::FILE* f = OpenRegularFile(name);
   if (!f) return ReadOutcome::OpenFailed;
   staging.fill(rcFill);
-  std::uint32_t n = 0;
-  int c = 0;
-  // A read error ends the read like the end of the file.
-  while (n < kImageSize && (c = std::getc(f)) != EOF) staging[n++] = static_cast<std::uint8_t>(c);
+  // One read of at most the image's size, unbuffered, so that nothing past the
+  // first kImageSize bytes is read from the file. A read error ends it like the
+  // end of the file; what it may have left in the buffer is filler again.
+  std::setvbuf(f, nullptr, _IONBF, 0);
+  const std::size_t n = std::fread(staging.data(), 1, kImageSize, f);
+  std::fill(staging.begin() + static_cast<std::ptrdiff_t>(n), staging.end(), rcFill);
   return std::fclose(f) == 0 ? ReadOutcome::Ok : ReadOutcome::CloseFailed;
 }
 
@@ -70,16 +134,35 @@ void Rotate(const Image& staging, std::uint32_t m, Image& image) {
 }
 
 DumpOutcome WriteDump(const std::filesystem::path& name, const Image& image) {
-  std::FILE* f = OpenRegular(name, true);
-  if (!f) return DumpOutcome::OpenFailed;
+  std::optional<fs::perms> mode;
+  if (!MayReplace(name, mode)) return DumpOutcome::OpenFailed;
+  std::string bytes;
+  bytes.reserve(kImageSize +
+                static_cast<std::size_t>(std::count(image.begin(), image.end(), 0x0A)));
   for (const std::uint8_t b : image) {
-    if (b == 0x0A) std::putc(0x0D, f);
-    std::putc(b, f);
+    if (b == 0x0A) bytes += '\r';
+    bytes += static_cast<char>(b);
   }
-  // A failed write shows at the close: the error flag or the last flush.
-  const bool write_error = std::ferror(f) != 0;
-  const bool closed = std::fclose(f) == 0;
-  return closed && !write_error ? DumpOutcome::Ok : DumpOutcome::CloseFailed;
+  // A new file beside the old one, renamed over it: the old dump stays whole
+  // until the new one is complete, and a link or a second name of a file under
+  // "torold" is replaced instead of written through.
+  fs::path temp;
+  const int fd = CreateTemporary(name, temp);
+  if (fd < 0) return DumpOutcome::OpenFailed;
+  const bool written = WriteAll(fd, bytes);
+  const bool closed = Close(fd);
+  std::error_code ec;
+  if (!written || !closed) {
+    fs::remove(temp, ec);
+    return DumpOutcome::CloseFailed;
+  }
+  if (mode) fs::permissions(temp, *mode, ec);
+  fs::rename(temp, name, ec);
+  if (ec) {
+    fs::remove(temp, ec);
+    return DumpOutcome::OpenFailed;
+  }
+  return DumpOutcome::Ok;
 }
 
 }  // namespace vantora

@@ -9,8 +9,8 @@
 namespace vantora {
 
 enum class ReadOutcome { Ok, OpenFailed, CloseFailed };
-// Fills `staging` with rcFill and reads at most kImageSize bytes into it, one
-// byte at a time. Only a regular file is opened.
+// Fills `staging` with rcFill and reads at most kImageSize bytes into it; the
+// rest of the file is never read. Only a regular file is opened.
 ReadOutcome ReadDataFile(const std::filesystem::path& name, Image& staging);
 
 struct MarkerScan {
@@ -24,7 +24,13 @@ void Rotate(const Image& staging, std::uint32_t m, Image& image);
 
 enum class DumpOutcome { Ok, OpenFailed, CloseFailed };
 // Writes the image with every 0x0A as 0x0D 0x0A, the bytes a Windows
-// text-mode stream writes, on every platform.
+// text-mode stream writes, on every platform: as a new file in the same
+// folder, renamed over the name. What stood there (a file, a symbolic link, a
+// second name of another file) is replaced, never written through; a failed
+// write leaves it whole and no temporary file behind. OpenFailed when no new
+// file can be made or put in place, or the name holds what is no dump file (a
+// directory, a pipe, a device) or a file this user may not write; CloseFailed
+// when writing or closing the new file fails.
 DumpOutcome WriteDump(const std::filesystem::path& name, const Image& image);
 
 }  // namespace vantora

@@ -17,6 +17,7 @@
 #include "qt/fixed_height_delegate.h"
 #include "qt/message_box.h"
 #include "qt/window_place.h"
+#include "text/program_path.h"
 
 namespace vantora {
 namespace {
@@ -182,7 +183,7 @@ void Form1Window::Terminate() {
 }
 
 std::filesystem::path Form1Window::ProgramPath() {
-  return PathFromQString(QCoreApplication::applicationFilePath());
+  return vantora::ProgramPath();
 }
 
 // --- Events ----------------------------------------------------------------

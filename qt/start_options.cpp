@@ -1,8 +1,6 @@
 #include "qt/start_options.h"
 
-#include <QCoreApplication>
-
-#include "chart/qt/qt_text.h"
+#include "text/program_path.h"
 
 #ifdef _WIN32
 #include <shellapi.h>
@@ -30,7 +28,10 @@ std::optional<std::filesystem::path> FirstArgument(int argc, char** argv) {
 
 WindowOptions StartOptionsFor(std::optional<std::filesystem::path> first_argument) {
   WindowOptions options;
-  options.program_dir = PathFromQString(QCoreApplication::applicationDirPath());
+  // From the system, as bytes: a folder whose name is not valid text is still found.
+  if (const auto program = ProgramPath(); !program.empty()) {
+    options.program_dir = program.parent_path();
+  }
   options.first_argument = std::move(first_argument);
   return options;
 }

@@ -3,6 +3,8 @@
 #include <charconv>
 
 #include "journey/journey.h"
+#include "report/output_file.h"
+#include "report/report.h"
 #include "text/text.h"
 #include "vantora/version.h"
 
@@ -89,6 +91,13 @@ std::variant<Options, Exit> ParseArguments(const std::vector<std::string>& args)
   if (o.files.empty()) return UsageError("no FILE given");
   if (o.chart && o.chart->out.empty()) return UsageError("--scroll and --cursor go with --chart");
   if (o.chart && o.files.size() != 1) return UsageError("--chart takes one FILE");
+  // Before anything is written: the picture must not take the place of a recording.
+  for (const auto& file : o.files) {
+    if (o.chart && IsSameFile(o.chart->out, NamePath(file))) {
+      return UsageError("--chart " + ValidUtf8(NameBytes(o.chart->out)) +
+                        " is the recording FILE itself");
+    }
+  }
   return o;
 }
 

@@ -11,33 +11,18 @@
 #include "chart/repaint_graph.h"
 #include "chart/start_background.h"
 #include "report/chart_render.h"
+#include "text/program_path.h"
 #include "text/text.h"
 
 namespace vantora::report {
-namespace {
-
-// The folder of the running executable, as the system tells it.
-std::filesystem::path ProgramFolder() {
-  std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (n == 0) return {};
-    if (n < path.size()) {
-      path.resize(n);
-      return std::filesystem::path(path).parent_path();
-    }
-    path.resize(path.size() * 2);
-  }
-}
-
-}  // namespace
-
 std::optional<ChartReport> RenderChart(Journey& journey, MemoryView& view,
                                        const ChartRequest& request) {
   GdiPicture picture;
   GdiSurface surface([&picture](GdiSurface& shown) { picture = shown.Picture(); });
   ChartState state;
-  state.BackgroundFile = ProgramFolder() / kBackgroundFileName;
+  if (const auto program = ProgramPath(); !program.empty()) {
+    state.BackgroundFile = program.parent_path() / kBackgroundFileName;
+  }
   if (!LoadStartBackground(state, surface)) {
     std::fprintf(stderr, "vantora-report: %s is not a readable bitmap\n",
                  NameBytes(state.BackgroundFile).c_str());

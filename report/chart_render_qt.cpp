@@ -1,4 +1,5 @@
-#include <QCoreApplication>
+#include <QBuffer>
+#include <QByteArray>
 #include <QGuiApplication>
 #include <QImage>
 #include <cstdio>
@@ -6,12 +7,14 @@
 
 #include "chart/chart_state.h"
 #include "chart/qt/qt_surface.h"
-#include "chart/qt/qt_text.h"
 #include "chart/qt/window_font.h"
 #include "chart/repaint_graph.h"
 #include "chart/start_background.h"
 #include "report/chart_render.h"
+#include "report/output_file.h"
+#include "report/report.h"
 #include "text/cp1250.h"
+#include "text/program_path.h"
 #include "text/text.h"
 
 namespace vantora::report {
@@ -43,11 +46,13 @@ std::optional<ChartReport> RenderChart(Journey& journey, MemoryView& view,
   QImage picture;
   QtChartSurface surface([&](const QImage& shown) { picture = shown; });
   ChartState state;
-  state.BackgroundFile =
-      PathFromQString(QCoreApplication::applicationDirPath()) / kBackgroundFileName;
+  // Beside the executable as the system names it; without that name, the built-in picture.
+  if (const auto program = ProgramPath(); !program.empty()) {
+    state.BackgroundFile = program.parent_path() / kBackgroundFileName;
+  }
   if (!LoadStartBackground(state, surface)) {
     std::fprintf(stderr, "vantora-report: %s is not a readable bitmap\n",
-                 NameBytes(state.BackgroundFile).c_str());
+                 ValidUtf8(NameBytes(state.BackgroundFile)).c_str());
     return std::nullopt;
   }
   PrepareChart(journey, view, request, state.CursorRow);
@@ -55,8 +60,15 @@ std::optional<ChartReport> RenderChart(Journey& journey, MemoryView& view,
   RepaintGraph(journey, state, surface);
 
   const ChartReport r = DescribeChart(view, request);
-  if (!picture.save(QString::fromStdString(r.file), "PNG")) {
-    std::fprintf(stderr, "vantora-report: cannot write %s\n", r.file.c_str());
+  // Encoded here and written under the name's own bytes: a QString of the name could not
+  // always give them back.
+  QByteArray png;
+  QBuffer buffer(&png);
+  std::string reason = "the picture cannot be encoded as PNG";
+  if (!buffer.open(QIODevice::WriteOnly) || !picture.save(&buffer, "PNG") ||
+      !WriteOutputFile(request.out, std::string_view(png.constData(), png.size()), reason)) {
+    std::fprintf(stderr, "vantora-report: cannot write %s: %s\n", ValidUtf8(r.file).c_str(),
+                 reason.c_str());
     return std::nullopt;
   }
   return r;

@@ -66,7 +66,9 @@ int main(int argc, char** argv) {
   int status = 0;
   for (const auto& file : options->files) {
     const FileReport r = Run(file, *options);
-    for (const auto& m : r.messages) std::cerr << m.caption.Utf8() << ": " << m.text.Utf8() << "\n";
+    for (const auto& m : r.messages) {
+      std::cerr << ValidUtf8(m.caption.Utf8() + ": " + m.text.Utf8()) << "\n";
+    }
     switch (options->format) {
       case Options::Format::Json:
         std::cout << Json(r);
@@ -78,7 +80,8 @@ int main(int argc, char** argv) {
         std::cout << Human(r);
         break;
     }
-    if (!r.loaded) status = 1;
+    // A chart that was asked for and not written is a failure of its own.
+    if (!r.loaded || (options->chart && !r.chart)) status = 1;
   }
   std::cout.flush();
   return std::cout ? status : 1;

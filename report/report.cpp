@@ -102,6 +102,14 @@ std::string Json(const FileReport& r) {
   return out.dump(-1, ' ', false, json::error_handler_t::replace) + "\n";
 }
 
+std::string ValidUtf8(std::string_view text) {
+  using nlohmann::json;
+  // Through the JSON encoder and back, so that the rule is the JSON output's to the byte.
+  const std::string quoted =
+      json(std::string(text)).dump(-1, ' ', false, json::error_handler_t::replace);
+  return json::parse(quoted).get<std::string>();
+}
+
 namespace {
 
 std::string CsvField(const std::string& s) {
@@ -118,7 +126,7 @@ std::string CsvLine(const std::vector<std::string>& fields) {
   std::string line;
   for (std::size_t i = 0; i < fields.size(); ++i) {
     if (i) line += ',';
-    line += CsvField(fields[i]);
+    line += CsvField(ValidUtf8(fields[i]));
   }
   return line + "\r\n";
 }
@@ -161,7 +169,7 @@ std::string Human(const FileReport& r) {
   }
   for (const auto& t : r.time_at) out += "@" + std::to_string(t.pos) + ": " + t.text + "\n";
   if (r.chart) out += "chart: " + r.chart->file + " (" + r.chart->readout + ")\n";
-  return out;
+  return ValidUtf8(out);
 }
 
 }  // namespace vantora::report

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "journey/memory_view.h"
@@ -64,5 +65,9 @@ std::string Json(const FileReport& r);
 std::string CsvHeader();
 std::string Csv(const FileReport& r);
 std::string Human(const FileReport& r);
+
+// The text with what is not UTF-8 in it (a file name's own bytes) replaced by U+FFFD, by
+// the rule of the JSON output, so that every output is UTF-8.
+std::string ValidUtf8(std::string_view text);
 
 }  // namespace vantora::report

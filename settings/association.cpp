@@ -47,9 +47,12 @@ constexpr std::array<AssociationKey, 10> kKeys = {{
     {RegistryRoot::kClassesRoot, "\\mra_auto_file\\shell\\open\\command", KeyValue::kCommand},
 }};
 
-void WriteAssociationKeys(const std::string& command) {
+// Without a command the command keys are left out: a command that names no program would
+// replace one that works.
+void WriteAssociationKeys(const std::optional<std::string>& command) {
   RegistryStore& store = CurrentRegistryStore();
   for (const AssociationKey& entry : kKeys) {
+    if (entry.value == KeyValue::kCommand && !command) continue;
     const auto key = store.OpenKey(entry.root, entry.path, true);
     if (!key) continue;
     std::optional<std::string_view> value;
@@ -67,7 +70,7 @@ void WriteAssociationKeys(const std::string& command) {
         break;
       case KeyValue::kCommand:
         // The path as the system spells it, never through Windows-1250.
-        if (!key->WritePathText("", command)) return;
+        if (!key->WritePathText("", *command)) return;
         break;
     }
     if (value && !key->WriteString("", *value)) return;
@@ -83,6 +86,7 @@ std::filesystem::path FullPath(const std::filesystem::path& executable) {
 }  // namespace
 
 std::string AssociationCommand(const std::filesystem::path& executable) {
+  if (executable.empty()) return {};
   return "\"" + NameBytes(FullPath(executable)) + "\" \"%1\"";
 }
 
@@ -90,10 +94,12 @@ void CreateTarsitas(const AskQuestion& ask, const std::filesystem::path& executa
   if (ReadSharedBool(kMraFileAssociationFlag, false)) return;
   WriteSharedBool(kMraFileAssociationFlag, true);
   if (!ask || !ask(kQuestion.view(), kCaption.view())) return;
-  WriteAssociationKeys(AssociationCommand(executable));
+  // A program that cannot name itself writes no command at all.
+  WriteAssociationKeys(executable.empty() ? std::nullopt
+                                          : std::optional(AssociationCommand(executable)));
 #ifndef _WIN32
   // The registry keys alone open nothing here; a failure above does not stop this.
-  RegisterDesktopAssociation(FullPath(executable));
+  RegisterDesktopAssociation(executable.empty() ? executable : FullPath(executable));
 #endif
 }
 

@@ -13,6 +13,7 @@
 
 #include "settings/atomic_file.h"
 #include "settings/desktop_files.h"
+#include "text/text.h"
 
 extern char** environ;
 
@@ -119,7 +120,10 @@ void RegisterDesktopAssociation(const fs::path& executable) {
   const fs::path data = XdgDataHome();
   if (data.empty()) return;
   const bool mime = WriteFile(data / "mime" / "packages" / "vantora.xml", kMimePackage);
+  // A desktop entry is UTF-8 text: a path that is not cannot be named in it, and an entry
+  // that names no program would replace one that works.
   const bool desktop =
+      !executable.empty() && IsUtf8(executable.native()) &&
       WriteFile(data / "applications" / "vantora.desktop", DesktopEntry(executable));
   WriteFile(data / "icons" / "hicolor" / "scalable" / "apps" / "vantora.svg", kIconSvg);
   if (mime) RunTool({"update-mime-database", (data / "mime").string()});

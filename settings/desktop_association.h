@@ -20,7 +20,9 @@ std::string DesktopExecProgram(std::string_view path);
 // kMraMimeType, the desktop entry applications/vantora.desktop that starts the executable
 // with the file, and the icon, all under XdgDataHome(); then runs update-mime-database,
 // update-desktop-database and "xdg-mime default" where they are installed (found on PATH,
-// started directly, never through a shell). Reports nothing; a failure leaves the rest.
+// started directly, never through a shell). The desktop entry (and its default) is left
+// out for an empty executable and for one whose path is not UTF-8, which a desktop entry
+// cannot hold. Reports nothing; a failure leaves the rest.
 void RegisterDesktopAssociation(const std::filesystem::path& executable);
 
 }  // namespace vantora

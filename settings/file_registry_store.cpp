@@ -35,8 +35,6 @@ struct RootFiles {
   std::string root_name;
   fs::path folder;
   fs::path store;
-  fs::path lock;
-  fs::path temp;
 };
 
 RootFiles FilesOf(const fs::path& folder, RegistryRoot root) {
@@ -44,9 +42,42 @@ RootFiles FilesOf(const fs::path& folder, RegistryRoot root) {
   f.root_name = std::string(RegistryRootName(root));
   f.folder = folder;
   f.store = folder / (f.root_name + ".reg");
-  f.lock = folder / (f.root_name + ".reg.lock");
-  f.temp = folder / (f.root_name + ".reg.tmp");
   return f;
+}
+
+// The file that a store name stands for: the name itself, or the end of its chain of
+// symbolic links (which need not exist yet). Nullopt for a chain that does not end.
+std::optional<fs::path> ResolveLinks(fs::path name) {
+  // The system's own bound on links followed in one lookup.
+  constexpr int kMaxLinks = 40;
+  for (int links = 0; links <= kMaxLinks; ++links) {
+    std::error_code ec;
+    if (!fs::is_symlink(fs::symlink_status(name, ec))) return name;
+    fs::path target = fs::read_symlink(name, ec);
+    if (ec) return std::nullopt;
+    name = target.is_absolute() ? std::move(target) : name.parent_path() / target;
+  }
+  return std::nullopt;
+}
+
+// What a write uses beside the file it replaces, whatever name led to that file: so all
+// writers of one file share one lock, and a store that is a link keeps being one.
+struct WriteFiles {
+  fs::path target;
+  fs::path lock;
+  fs::path temp;
+};
+
+std::optional<WriteFiles> WriteFilesOf(const RootFiles& f) {
+  auto target = ResolveLinks(f.store);
+  if (!target) return std::nullopt;
+  WriteFiles w;
+  w.lock = *target;
+  w.lock += ".lock";
+  w.temp = *target;
+  w.temp += ".tmp";
+  w.target = std::move(*target);
+  return w;
 }
 
 class Fd {
@@ -71,9 +102,14 @@ bool MayWrite(const fs::path& path, const struct stat& st, int more_rights) {
 
 bool HasFullAccess(const RootFiles& f) {
   if (f.folder.empty()) return false;
+  // The folder that a write replaces the file in: the store's own, or its link target's.
+  const auto target = ResolveLinks(f.store);
+  if (!target) return false;
+  fs::path folder = target->parent_path();
+  if (folder.empty()) folder = ".";
   struct stat st {};
-  if (::stat(f.folder.c_str(), &st) == 0) {
-    if (!S_ISDIR(st.st_mode) || !MayWrite(f.folder, st, X_OK)) return false;
+  if (::stat(folder.c_str(), &st) == 0) {
+    if (!S_ISDIR(st.st_mode) || !MayWrite(folder, st, X_OK)) return false;
   } else if (errno != ENOENT) {
     return false;
   }
@@ -89,14 +125,18 @@ struct Loaded {
   std::string text;
 };
 
-Loaded Load(const RootFiles& f) {
+// Reads the store (through its links). Only a regular file is read; opening one never
+// waits, for a pipe put in its place.
+Loaded Load(const fs::path& store, const std::string& root_name) {
   Loaded loaded;
-  loaded.tree.name = f.root_name;
-  Fd fd(::open(f.store.c_str(), O_RDONLY | O_CLOEXEC));
+  loaded.tree = RegistryTreeKey(root_name);
+  Fd fd(::open(store.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   if (fd.get() < 0) {
     if (errno == ENOENT) loaded.state = LoadState::kMissing;
     return loaded;
   }
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return loaded;
   char buf[8192];
   while (true) {
     const ssize_t n = ::read(fd.get(), buf, sizeof buf);
@@ -112,20 +152,40 @@ Loaded Load(const RootFiles& f) {
     loaded.state = LoadState::kMissing;
     return loaded;
   }
-  auto tree = ParseRegedit4(loaded.text, f.root_name);
+  auto tree = ParseRegedit4(loaded.text, root_name);
   if (!tree) return loaded;
   loaded.tree = std::move(*tree);
   loaded.state = LoadState::kLoaded;
   return loaded;
 }
 
-// Puts the text in place of the store: the old file stays whole until the rename.
-bool ReplaceStore(const RootFiles& f, std::string_view text) {
+Loaded Load(const RootFiles& f) {
+  return Load(f.store, f.root_name);
+}
+
+// Puts the text in place of the file: the old one stays whole until the rename.
+bool ReplaceStore(const WriteFiles& w, std::string_view text) {
   struct stat old {};
   std::optional<mode_t> mode;
-  if (::stat(f.store.c_str(), &old) == 0) mode = old.st_mode & 07777;
+  if (::stat(w.target.c_str(), &old) == 0) mode = old.st_mode & 07777;
   // A leftover temp of a writer that died is ours to replace: we hold the lock.
-  return ReplaceFileAtomically(f.store, f.temp, text, mode);
+  return ReplaceFileAtomically(w.target, w.temp, text, mode);
+}
+
+// The lock file, opened for the lock alone: made when missing, and opened read-only when
+// this user may not write it (flock takes a lock through any descriptor). Never through a
+// link, and never a pipe or a device, whose opening could wait.
+int OpenLock(const fs::path& lock) {
+  constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+  int fd = ::open(lock.c_str(), O_RDWR | O_CREAT | kFlags, 0666);
+  if (fd < 0 && errno == EACCES) fd = ::open(lock.c_str(), O_RDONLY | kFlags);
+  if (fd < 0) return -1;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
 }
 
 // One change to a root under the lock: read again, change, write back when it changed.
@@ -136,7 +196,9 @@ bool Mutate(const RootFiles& f, Change&& change) {
   std::error_code ec;
   fs::create_directories(f.folder, ec);
   if (ec || !HasFullAccess(f)) return false;
-  Fd lock(::open(f.lock.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666));
+  const auto files = WriteFilesOf(f);
+  if (!files) return false;
+  Fd lock(OpenLock(files->lock));
   if (lock.get() < 0) return false;
   // A writer holds the lock for one change only. One that keeps it (stopped or stuck) must
   // not stop the window: after a few seconds the write is given up and does nothing.
@@ -144,12 +206,14 @@ bool Mutate(const RootFiles& f, Change&& change) {
     if ((errno != EWOULDBLOCK && errno != EINTR) || tries >= kLockTries) return false;
     ::usleep(kLockPollMicroseconds);
   }
-  Loaded loaded = Load(f);
+  Loaded loaded = Load(files->target, f.root_name);
   if (loaded.state == LoadState::kUnreadable) return false;
   if (!change(loaded.tree)) return false;
   const std::string text = FormatRegedit4(loaded.tree);
   if (loaded.state == LoadState::kLoaded && text == loaded.text) return true;
-  return ReplaceStore(f, text);
+  // A store too big to be read again is not written: the old one stays usable.
+  if (text.size() > kMaxStoreSize) return false;
+  return ReplaceStore(*files, text);
 }
 
 class FileKey : public RegistryKey {
@@ -182,7 +246,7 @@ class FileKey : public RegistryKey {
     Loaded loaded;
     if (!LoadKey(loaded, key)) return false;
     names.clear();
-    for (const auto& v : key->values) names.push_back(v.name);
+    for (const auto& v : key->values()) names.push_back(v.name);
     return true;
   }
 
@@ -191,7 +255,7 @@ class FileKey : public RegistryKey {
     Loaded loaded;
     if (!LoadKey(loaded, key)) return false;
     names.clear();
-    for (const auto& child : key->children) names.push_back(child.name);
+    for (const auto& child : key->children()) names.push_back(child.name());
     return true;
   }
 

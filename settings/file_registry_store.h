@@ -10,16 +10,22 @@
 namespace vantora {
 
 // Each root is the file "<root name>.reg" in one folder, read at every call. A write locks
-// "<root name>.reg.lock" beside it, reads the file again, applies its one change, writes
-// "<root name>.reg.tmp", syncs it and renames it over the file, so that neither a second
-// writer nor a crash at any moment leaves anything but the old or the new text.
+// "<file>.lock" beside the file, reads it again, applies its one change, writes
+// "<file>.tmp" beside it, syncs it and renames it over the file, so that neither a second
+// writer nor a crash at any moment leaves anything but the old or the new text. Where the
+// store's name is a symbolic link, <file> is the link's target (followed to the end of a
+// chain of links): the target gets the new text and the link stays. A lock file that the
+// user may not write is taken through a read-only descriptor; one that is no regular file
+// (or a link) refuses the write.
 //
 // Full access to a root means that its file (when it exists) may be read and written and
-// that its folder may be written. A file or folder without the owner's write bit counts as
-// read-only also for a user whom the system would let write (root). A file that does not
-// parse cannot be opened and is never written. A write puts down the whole root anew in
-// the form FormatRegedit4 gives: the keys and values of a hand edit stay, its comments
-// and layout do not.
+// that the folder its file is replaced in may be written. A file or folder without the
+// owner's write bit counts as read-only also for a user whom the system would let write
+// (root). A file that does not parse (keys nested deeper than the registry allows among
+// it) or is larger than 16 MiB cannot be opened and is never written; a write that would
+// make it larger is refused. A write puts down the whole root anew in the form
+// FormatRegedit4 gives: the keys and values of a hand edit stay, its comments and layout
+// do not. Reading and writing take time linear in the file's size.
 class FileRegistryStore : public RegistryStore {
  public:
   // An empty folder means DefaultFolder(), looked up at every call.

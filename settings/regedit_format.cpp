@@ -68,22 +68,18 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
 std::optional<std::string> TakeQuoted(std::string_view& s) {
   std::string out;
   std::size_t i = 1;
-  while (i < s.size()) {
-    const char c = s[i];
-    if (c == '"') {
-      s.remove_prefix(i + 1);
+  while (true) {
+    const std::size_t stop = s.find_first_of("\"\\", i);
+    if (stop == std::string_view::npos) return std::nullopt;  // no closing quote on the line
+    out.append(s.substr(i, stop - i));
+    if (s[stop] == '"') {
+      s.remove_prefix(stop + 1);
       return out;
     }
-    if (c == '\\') {
-      if (i + 1 >= s.size() || (s[i + 1] != '\\' && s[i + 1] != '"')) return std::nullopt;
-      out += s[i + 1];
-      i += 2;
-      continue;
-    }
-    out += c;
-    ++i;
+    if (stop + 1 >= s.size() || (s[stop + 1] != '\\' && s[stop + 1] != '"')) return std::nullopt;
+    out += s[stop + 1];
+    i = stop + 2;
   }
-  return std::nullopt;  // no closing quote on the line
 }
 
 std::optional<std::string> ParseHexList(std::string_view list) {
@@ -139,7 +135,7 @@ std::optional<RegistryValue> ParseData(std::string_view data) {
 class Parser {
  public:
   Parser(std::string_view text, std::string_view root_name)
-      : lines_(SplitLines(text)), root_{std::string(root_name), {}, {}} {}
+      : lines_(SplitLines(text)), root_(std::string(root_name)) {}
 
   std::optional<RegistryTreeKey> Run() {
     if (lines_.empty() || TrimRight(lines_[0]) != kHeader) return std::nullopt;
@@ -159,24 +155,46 @@ class Parser {
     const bool deletion = !path.empty() && path.front() == '-';
     if (deletion) path.remove_prefix(1);
     const auto slash = path.find('\\');
-    if (!RegistryNamesEqual(path.substr(0, slash), root_.name)) return false;
-    std::vector<std::string> names;
+    if (!RegistryNamesEqual(path.substr(0, slash), root_.name())) return false;
+    names_.clear();
     if (slash != std::string_view::npos) {
-      auto split = SplitKeyPath(path.substr(slash + 1));
       // A trailing backslash or an empty path after the root is not regedit's syntax.
-      if (!split || split->empty() || path.back() == '\\') return false;
-      names = std::move(*split);
+      if (!SplitKeyPathViews(path.substr(slash + 1), names_) || names_.empty() ||
+          path.back() == '\\') {
+        return false;
+      }
     }
     current_ = nullptr;
     if (!deletion) {
-      current_ = &root_.Make(names);
+      current_ = &Make();
       return true;
     }
-    if (names.empty()) return false;  // the root itself cannot go
-    const std::string last = names.back();
-    names.pop_back();
-    if (RegistryTreeKey* parent = root_.Find(names)) parent->RemoveChild(last);
+    if (names_.empty()) return false;  // the root itself cannot go
+    // The keys of the previous path may go with this one.
+    made_.clear();
+    RegistryTreeKey* parent = &root_;
+    for (std::size_t i = 0; parent != nullptr && i + 1 < names_.size(); ++i) {
+      parent = parent->FindChild(names_[i]);
+    }
+    if (parent != nullptr) parent->RemoveChild(names_.back());
     return true;
+  }
+
+  // The key of names_, made with the keys above it when missing. Sections follow each
+  // other in the order of the tree, so the keys of the previous section's path are taken
+  // again as far as its names are the same bytes, without looking them up.
+  RegistryTreeKey& Make() {
+    std::size_t same = 0;
+    while (same < names_.size() && same < made_.size() && names_[same] == made_[same].name) {
+      ++same;
+    }
+    made_.resize(same);
+    RegistryTreeKey* key = same == 0 ? &root_ : made_.back().key;
+    for (std::size_t i = same; i < names_.size(); ++i) {
+      key = &key->Child(names_[i]);
+      made_.push_back({names_[i], key});
+    }
+    return *key;
   }
 
   bool Value(std::string_view line) {
@@ -199,11 +217,13 @@ class Parser {
       current_->RemoveValue(name);
       return true;
     }
-    // regedit continues a long hex list on the next lines with a trailing backslash.
+    // regedit continues a long hex list on the next lines with a trailing backslash. Each
+    // line is appended in place: a value of many lines reads in time linear in its size.
     if (StartsWithNoCase(data, "hex")) {
-      while (!data.empty() && TrimRight(data).back() == '\\') {
-        data = std::string(TrimRight(data));
-        data.pop_back();
+      while (true) {
+        const auto last = data.find_last_not_of(kBlanks);
+        if (last == std::string::npos || data[last] != '\\') break;
+        data.resize(last);
         if (next_ >= lines_.size()) return false;
         data += Trim(lines_[next_++]);
       }
@@ -214,10 +234,17 @@ class Parser {
     return true;
   }
 
+  struct MadeKey {
+    std::string_view name;  // as the section spelled it
+    RegistryTreeKey* key;
+  };
+
   std::vector<std::string_view> lines_;
   std::size_t next_ = 0;
   RegistryTreeKey root_;
   RegistryTreeKey* current_ = nullptr;
+  std::vector<std::string_view> names_;  // of the current section
+  std::vector<MadeKey> made_;            // the keys of the last section's path
 };
 
 void AppendQuoted(std::string& out, std::string_view text) {
@@ -282,16 +309,42 @@ void AppendValue(std::string& out, const RegistryTreeValue& v) {
   out += '\n';
 }
 
-void AppendKey(std::string& out, const RegistryTreeKey& key, const std::string& path,
-               bool is_root) {
-  if (!is_root || !key.values.empty()) {
-    out += '[';
-    out += path;
-    out += "]\n";
-    for (const auto& v : key.values) AppendValue(out, v);
-    out += '\n';
+void AppendSection(std::string& out, std::string_view path, const RegistryTreeKey& key) {
+  out += '[';
+  out += path;
+  out += "]\n";
+  for (const auto& v : key.values()) AppendValue(out, v);
+  out += '\n';
+}
+
+// A key gets a section of its own when it has values or no sub-keys; one that has only
+// sub-keys exists through their sections. So each section of the text stands for one in
+// the file it was read from, and a text written out is never much longer than that file,
+// however deep its keys lie. The tree is walked with a list of its own, not by recursion.
+void AppendKeys(std::string& out, const RegistryTreeKey& root) {
+  struct Visit {
+    const RegistryTreeKey* key;
+    std::size_t parent_path;  // the length of the parent's path in `path`
+  };
+  std::string path = root.name();
+  std::vector<Visit> work;
+  const auto push_children = [&](const RegistryTreeKey& key) {
+    for (auto it = key.children().rbegin(); it != key.children().rend(); ++it) {
+      work.push_back({&*it, path.size()});
+    }
+  };
+  if (!root.values().empty()) AppendSection(out, path, root);
+  push_children(root);
+  while (!work.empty()) {
+    const Visit visit = work.back();
+    work.pop_back();
+    const RegistryTreeKey& key = *visit.key;
+    path.resize(visit.parent_path);
+    path += '\\';
+    path += key.name();
+    if (!key.values().empty() || key.children().empty()) AppendSection(out, path, key);
+    push_children(key);
   }
-  for (const auto& child : key.children) AppendKey(out, child, path + '\\' + child.name, false);
 }
 
 }  // namespace
@@ -304,7 +357,7 @@ std::optional<RegistryTreeKey> ParseRegedit4(std::string_view text, std::string_
 std::string FormatRegedit4(const RegistryTreeKey& root) {
   std::string out(kHeader);
   out += "\n\n";
-  AppendKey(out, root, root.name, true);
+  AppendKeys(out, root);
   return out;
 }
 

@@ -14,15 +14,16 @@ namespace vantora {
 // lines, lines that start with ';', leading blanks, sections given more than once (merged),
 // sections without the keys above them (those exist implicitly), and regedit's deletions
 // "[-KEY]" and "\"name\"=-", applied in the order of the text. Nullopt for anything else: a
-// missing "REGEDIT4" first line, a section of another root, a value outside a section, a
-// backslash in a quoted text other than "\\" and "\"", text after a value, a bad hex list,
-// a zero byte.
+// missing "REGEDIT4" first line, a section of another root, a key deeper than kMaxKeyDepth,
+// a value outside a section, a backslash in a quoted text other than "\\" and "\"", text
+// after a value, a bad hex list, a zero byte. Takes time linear in the text's length.
 std::optional<RegistryTreeKey> ParseRegedit4(std::string_view text, std::string_view root_name);
 
-// The text of a root: "REGEDIT4", a blank line, then one section per key (the root's own
-// only when it has values), parents before their sub-keys, each followed by a blank line.
-// String values that hold a line end or more than their terminating zero are written as
-// hex(1) so that they read back unchanged.
+// The text of a root: "REGEDIT4", a blank line, then a section for every key that has
+// values or no sub-keys (a key with sub-keys alone exists through theirs, as regedit reads
+// it), parents before their sub-keys, each followed by a blank line. String values that
+// hold a line end or more than their terminating zero are written as hex(1) so that they
+// read back unchanged.
 std::string FormatRegedit4(const RegistryTreeKey& root);
 
 // Whether a name can be written to the text at all (no line ends, no zero byte).

@@ -47,6 +47,11 @@ class Text {
   std::vector<Piece> pieces_;
 };
 
+// Whether the bytes are UTF-8 as strictly as the formats that require it read
+// it: no stray or missing continuation bytes, no overlong forms, no surrogates,
+// nothing past U+10FFFF.
+bool IsUtf8(std::string_view bytes);
+
 // The bytes of a file name as the platform spells it: the native bytes on
 // POSIX, UTF-8 on Windows.
 std::string NameBytes(const std::filesystem::path& name);

@@ -1,10 +1,10 @@
 #include "chart/qt/qt_surface.h"
 
 #include <QFile>
+#include <cstdio>
 #include <utility>
 
 #include "chart/qt/qt_canvas.h"
-#include "chart/qt/qt_text.h"
 #include "journey/file_names.h"
 
 // Outside any namespace: the macro declares the resource's init function.
@@ -18,10 +18,30 @@ namespace {
 // Far above any chart background; a bigger file is not read into memory.
 constexpr qint64 kMaxBitmapBytes = qint64{64} << 20;
 
+QByteArray ReadBitmap(QFile& file) {
+  if (file.size() > kMaxBitmapBytes) return {};
+  return file.read(kMaxBitmapBytes + 1);
+}
+
 QByteArray ReadBitmap(const QString& name) {
   QFile file(name);
-  if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxBitmapBytes) return {};
-  return file.read(kMaxBitmapBytes + 1);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return ReadBitmap(file);
+}
+
+// Opened under the name's own bytes (a QString of the name cannot always give
+// them back), and only a regular file: a pipe in its place must not hold up a
+// redraw.
+QByteArray ReadBitmap(const std::filesystem::path& name) {
+  std::FILE* f = OpenRegularFile(name);
+  if (f == nullptr) return {};
+  QByteArray bytes;
+  {
+    QFile file;
+    if (file.open(f, QIODevice::ReadOnly)) bytes = ReadBitmap(file);
+  }
+  std::fclose(f);
+  return bytes;
 }
 
 }  // namespace
@@ -48,9 +68,8 @@ bool QtChartSurface::Decode(const QByteArray& bitmap) {
 }
 
 bool QtChartSurface::LoadFile(const std::filesystem::path& file) {
-  // Only a regular file: a pipe put in its place must not hold up a redraw.
-  if (file.empty() || !FileExists(file)) return false;
-  QByteArray bitmap = ReadBitmap(PathToQString(file));
+  if (file.empty()) return false;
+  QByteArray bitmap = ReadBitmap(file);
   if (!Decode(bitmap)) return false;
   last_ = std::move(bitmap);
   return true;

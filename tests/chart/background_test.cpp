@@ -88,6 +88,23 @@ TEST_F(BackgroundAtStart, StoredResolutionDoesNotScaleTheTexts) {
   EXPECT_EQ(loaded.dotsPerMeterY(), plain.dotsPerMeterY());
 }
 
+// The file is opened under its name's own bytes, from a folder of any name.
+TEST_F(BackgroundAtStart, FileInAFolderOfAnyName) {
+  ASSERT_TRUE(WritePlainBitmap(File(), qRgb(4, 5, 6), 16, 8));
+  for (const char* folder : {"Gy\xC5\x91r", "Gy\xF5r \xFF\xFE", "a\nb"}) {
+    SCOPED_TRACE(folder);
+    const std::filesystem::path program_dir = ToPath(dir.path()) / folder;
+    std::filesystem::create_directories(program_dir);
+    std::filesystem::copy_file(ToPath(File()), program_dir / "hatter.bmp");
+    state.BackgroundFile = program_dir / "hatter.bmp";
+    surface = std::make_unique<QtChartSurface>();
+    EXPECT_TRUE(Load());
+    EXPECT_EQ(state.BackgroundSource, Background::File);
+    EXPECT_EQ(surface->picture().size(), QSize(16, 8));
+    EXPECT_EQ(surface->picture().pixel(3, 3), qRgb(4, 5, 6));
+  }
+}
+
 TEST(QtChartSurfaceLoad, AFailedLoadKeepsThePictureAndTheLastBackgroundComesBack) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());

@@ -1,11 +1,15 @@
-// "torold" that cannot be written: the load's message, the new image kept,
-// the refresh skipped (statistics, trips and chart still of the earlier
-// recording), and no hang.
+// "torold" in a hostile working folder. Where it cannot be written: the
+// load's message, the new image kept, the refresh skipped (statistics, trips
+// and chart still of the earlier recording), what stood there whole and no
+// temporary file left, and no hang. Where a link or a second name of another
+// file stands there: replaced by the dump, never written through.
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
+#include <iterator>
 
 #include "fault_fixture.h"
 
@@ -18,15 +22,31 @@ MraBuilder NewRecording() {
   return MraBuilder().Mark().Place("Tata").Time(777).Speeds({90, 100}).Odometer(3000);
 }
 
+std::string ReadBytes(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The names in the folder, and what stands under "torold": its bytes, or its type.
+std::string FolderState(const fs::path& dir) {
+  std::string state;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(dir, ec)) state += e.path().filename().string() + " ";
+  const auto status = fs::symlink_status(dir / "torold", ec);
+  state += "| ";
+  state += fs::is_regular_file(status) ? ReadBytes(dir / "torold")
+                                       : std::to_string(static_cast<int>(status.type()));
+  return state;
+}
+
 struct DumpCase {
   const char* name;
   // Makes the working folder hostile; runs before the load.
   std::function<void(const fs::path& dir)> prepare;
   const char* message;  // with %s for "torold"
   bool unprivileged = false;
-  // Lets the load run with what `prepare` set up and undoes it afterwards.
-  std::function<void()> around_begin = nullptr;
-  std::function<void()> around_end = nullptr;
+  // Sets a limit for the load; the load then runs in a child process.
+  std::function<void()> limit = nullptr;
 };
 
 void PrintTo(const DumpCase& c, std::ostream* os) {
@@ -35,8 +55,6 @@ void PrintTo(const DumpCase& c, std::ostream* os) {
 
 const char* const kOpenError = "Megnyitási hiba a %s fájlban.";
 const char* const kCloseError = "Bezárási hiba a %s fájlban.";
-
-rlimit saved_limit{};
 
 class DumpFaults : public FaultTest, public ::testing::WithParamInterface<DumpCase> {};
 
@@ -47,11 +65,11 @@ TEST_P(DumpFaults, MessageNewImageNoRefresh) {
   const auto file = dir_ / "new.mra";
   ASSERT_TRUE(NewRecording().WriteFile(file.string()));
   c.prepare(dir_);
+  const std::string folder_before = FolderState(dir_);
   const std::string shown = NameBytes(file);
   const auto check = [&]() -> std::string {
-    if (c.around_begin) c.around_begin();
+    if (c.limit) c.limit();
     Load(file);
-    if (c.around_end) c.around_end();
     std::string what = MessageDiff(Fill(Cp(c.message), "torold"), Cp("Vantora Fájlmüvelet hiba"));
     const Shown now = Snapshot();
     if (now.caption != shown) what += "the caption is not the new name; ";
@@ -60,9 +78,10 @@ TEST_P(DumpFaults, MessageNewImageNoRefresh) {
     if (now.labels != before.labels) what += "the labels were redone; ";
     if (now.scroll != before.scroll) what += "the chart moved; ";
     if (journey.RepaintNeeded || journey.LastLoadRefreshed) what += "the refresh ran; ";
+    if (FolderState(dir_) != folder_before) what += "the folder changed; ";
     return what;
   };
-  EXPECT_EQ(c.unprivileged ? InChildProcess(check, true) : check(), "");
+  EXPECT_EQ(c.unprivileged || c.limit ? InChildProcess(check, c.unprivileged) : check(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -80,27 +99,121 @@ INSTANTIATE_TEST_SUITE_P(
                    std::ofstream(dir / "torold") << "old";
                    fs::permissions(dir / "torold", fs::perms::owner_read | fs::perms::group_read |
                                                        fs::perms::others_read);
+                   // The folder is the user's: only the file's own bits keep it.
+                   if (geteuid() == 0 && ::chown(dir.c_str(), 65534, 65534) != 0) return;
                  },
                  kOpenError, true},
-        DumpCase{"ToroldLinksToADevice",
-                 // Writing through a link into a device is no dump.
-                 [](const fs::path& dir) { fs::create_symlink("/dev/full", dir / "torold"); },
-                 kOpenError},
+        DumpCase{"ToroldIsANamedPipe",
+                 [](const fs::path& dir) { ::mkfifo((dir / "torold").c_str(), 0666); }, kOpenError},
+        DumpCase{"ToroldIsADirectory",
+                 [](const fs::path& dir) { fs::create_directory(dir / "torold"); }, kOpenError},
         DumpCase{"DiskFullWhileWriting",
-                 // The system refuses more than 4 KiB: the write fails at the close.
-                 [](const fs::path&) {}, kCloseError, false,
+                 // The system refuses more than 4 KiB: the write fails, and the
+                 // earlier dump stays as it was.
+                 [](const fs::path& dir) {
+                   std::ofstream(dir / "torold", std::ios::binary) << std::string(70000, 'e');
+                 },
+                 kCloseError, false,
                  [] {
                    signal(SIGXFSZ, SIG_IGN);
-                   getrlimit(RLIMIT_FSIZE, &saved_limit);
-                   rlimit small = saved_limit;
+                   rlimit small{};
+                   getrlimit(RLIMIT_FSIZE, &small);
                    small.rlim_cur = 4096;
                    setrlimit(RLIMIT_FSIZE, &small);
-                 },
-                 [] {
-                   setrlimit(RLIMIT_FSIZE, &saved_limit);
-                   signal(SIGXFSZ, SIG_DFL);
                  }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+struct LinkCase {
+  const char* name;
+  // Puts a link or a second name under "torold"; returns what it points to,
+  // which must stay exactly as it is.
+  std::function<fs::path(const fs::path& dir, const fs::path& recording)> prepare;
+};
+
+void PrintTo(const LinkCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class DumpLinks : public FaultTest, public ::testing::WithParamInterface<LinkCase> {};
+
+TEST_P(DumpLinks, AreReplacedNeverWrittenThrough) {
+  const LinkCase& c = GetParam();
+  LoadEarlier();
+  const auto file = dir_ / "new.mra";
+  ASSERT_TRUE(NewRecording().WriteFile(file.string()));
+  const fs::path pointed = c.prepare(dir_, file);
+  const auto state = [&] {
+    std::error_code ec;
+    const auto status = fs::symlink_status(pointed, ec);
+    return fs::is_regular_file(status) ? ReadBytes(pointed)
+                                       : std::to_string(static_cast<int>(status.type()));
+  };
+  const std::string before = state();
+  // Again and again, as a user reloads.
+  for (int load = 0; load < 3; ++load) {
+    SCOPED_TRACE(load);
+    view.ClearMessages();
+    Load(file);
+    EXPECT_TRUE(view.messages().empty());
+    // Before anything reads "torold": through a link to a device it would never end.
+    ASSERT_FALSE(fs::is_symlink(dir_ / "torold"));
+    ExpectLoaded(file, NewRecording().bytes());
+    EXPECT_EQ(state(), before) << "the dump was written through the link";
+    for (const auto& e : fs::directory_iterator(dir_)) {
+      EXPECT_NE(e.path().extension(), ".tmp") << e.path();
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Torold, DumpLinks,
+    ::testing::Values(LinkCase{"SymbolicLinkToTheRecordingBeingOpened",
+                               [](const fs::path& dir, const fs::path& recording) {
+                                 fs::create_symlink(recording, dir / "torold");
+                                 return recording;
+                               }},
+                      LinkCase{"SymbolicLinkToAnotherFile",
+                               [](const fs::path& dir, const fs::path&) {
+                                 std::ofstream(dir / "other.txt") << "someone's file";
+                                 fs::create_symlink("other.txt", dir / "torold");
+                                 return dir / "other.txt";
+                               }},
+                      LinkCase{"DanglingSymbolicLink",
+                               [](const fs::path& dir, const fs::path&) {
+                                 fs::create_symlink("created-by-nobody", dir / "torold");
+                                 return dir / "created-by-nobody";
+                               }},
+                      LinkCase{"SymbolicLinkToADevice",
+                               [](const fs::path& dir, const fs::path&) {
+                                 fs::create_symlink("/dev/full", dir / "torold");
+                                 return fs::path("/dev/full");
+                               }},
+                      LinkCase{"SymbolicLinkToADirectory",
+                               [](const fs::path& dir, const fs::path&) {
+                                 fs::create_directory(dir / "d");
+                                 fs::create_symlink("d", dir / "torold");
+                                 return dir / "d";
+                               }},
+                      LinkCase{"HardLinkToAnotherFile",
+                               [](const fs::path& dir, const fs::path&) {
+                                 std::ofstream(dir / "shared.dat") << "shared bytes";
+                                 fs::create_hard_link(dir / "shared.dat", dir / "torold");
+                                 return dir / "shared.dat";
+                               }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The dump keeps the mode of the file it replaces, as writing into that file did.
+TEST_F(FaultTest, TheDumpKeepsTheModeOfTheFileItReplaces) {
+  LoadEarlier();
+  std::ofstream(dir_ / "torold") << "old";
+  fs::permissions(dir_ / "torold", fs::perms::owner_read | fs::perms::owner_write);
+  const auto file = dir_ / "new.mra";
+  ASSERT_TRUE(NewRecording().WriteFile(file.string()));
+  Load(file);
+  ExpectLoaded(file, NewRecording().bytes());
+  EXPECT_EQ(fs::status(dir_ / "torold").permissions(),
+            fs::perms::owner_read | fs::perms::owner_write);
+}
 
 }  // namespace
 }  // namespace vantora::faults

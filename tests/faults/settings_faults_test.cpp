@@ -14,6 +14,7 @@
 #include "fault_fixture.h"
 #include "settings/association.h"
 #include "settings/file_registry_store.h"
+#include "settings/regedit_format.h"
 #include "settings/registry_settings.h"
 #include "settings/registry_store.h"
 
@@ -100,6 +101,9 @@ struct StoreCase {
   std::function<void(const fs::path& folder)> prepare;
   bool flag_stored;  // the flag reads back after the offer
   bool store_kept;   // the store file (or its absence) is exactly as before
+  // What else must hold afterwards: empty when it does, else what does not.
+  std::function<std::string(const fs::path& folder)> check = nullptr;
+  bool unprivileged = false;  // the offer runs as a user other than root
 };
 
 void PrintTo(const StoreCase& c, std::ostream* os) {
@@ -107,6 +111,85 @@ void PrintTo(const StoreCase& c, std::ostream* os) {
 }
 
 const auto kReadOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+
+// A store whose one key lies `depth` levels below the root, with a value there.
+std::string DeepStore(std::size_t depth) {
+  std::string text = "REGEDIT4\n\n[HKEY_LOCAL_MACHINE";
+  for (std::size_t i = 0; i < depth; ++i) text += "\\k";
+  return text + "]\n\"Deep\"=\"yes\"\n\n";
+}
+
+// `count` values in one key, or `count` sibling keys with a value each.
+std::string WideStore(std::size_t count, bool keys) {
+  std::string text = "REGEDIT4\n\n";
+  if (!keys) text += "[HKEY_LOCAL_MACHINE\\SOFTWARE\\KELMAR\\VANTORA]\n";
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::string n = std::to_string(i);
+    if (keys) text += "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Many\\Key" + n + "]\n";
+    text += "\"Value" + n + "\"=\"" + n + "\"\n";
+    if (keys) text += "\n";
+  }
+  return text + "\n";
+}
+
+// A binary value of `size` bytes written as the store writes one: wrapped hex lines.
+std::string LongHexStore(std::size_t size) {
+  std::string text = "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Blob]\n\"Data\"=hex:";
+  for (std::size_t i = 0; i < size; ++i) {
+    text += "5a";
+    if (i + 1 < size) text += (i % 25 == 24) ? ",\\\n  " : ",";
+  }
+  return text + "\n\n";
+}
+
+void PutStore(const fs::path& folder, const std::string& text) {
+  fs::create_directories(folder);
+  WriteBytes(folder / kStoreName, text);
+}
+
+// The store read back holds what it held before and the flag.
+std::function<std::string(const fs::path&)> KeepsAllAndTheFlag(std::string before) {
+  return [before = std::move(before)](const fs::path& folder) -> std::string {
+    auto expected = ParseRegedit4(before, "HKEY_LOCAL_MACHINE");
+    const auto now = ParseRegedit4(ReadBytes(folder / kStoreName), "HKEY_LOCAL_MACHINE");
+    if (!expected || !now) return "the store does not read";
+    expected->Make({"SOFTWARE", "ORVEX"})
+        .SetValue(kFlag, RegistryValue{kRegSz, "True" + std::string(1, '\0')});
+    return *now == *expected ? "" : "the store lost something";
+  };
+}
+
+// A folder of files beside the store's, where links point.
+fs::path Elsewhere(const fs::path& folder) {
+  return folder.parent_path() / "elsewhere";
+}
+
+// The store is still the link it was, and its target holds the flag; no temporary file
+// is left in either folder.
+std::string LinkKeptAndTargetWritten(const fs::path& folder, const fs::path& target) {
+  std::string what;
+  if (!fs::is_symlink(folder / kStoreName)) what += "the link is gone; ";
+  const auto tree = ParseRegedit4(ReadBytes(target), "HKEY_LOCAL_MACHINE");
+  if (!tree || tree->Find({"SOFTWARE", "ORVEX"}) == nullptr ||
+      tree->Find({"SOFTWARE", "ORVEX"})->FindValue(kFlag) == nullptr) {
+    what += "the target does not hold the flag; ";
+  }
+  for (const fs::path& dir : {folder, target.parent_path()}) {
+    for (const auto& e : fs::directory_iterator(dir)) {
+      if (e.path().extension() == ".tmp") what += "left " + e.path().string() + "; ";
+    }
+  }
+  return what;
+}
+
+// Gives the folder to the user the offer runs as, where the tests run as root.
+void GiveAway(const fs::path& folder) {
+  if (geteuid() != 0) return;
+  for (const auto& e : fs::recursive_directory_iterator(folder)) {
+    if (::lchown(e.path().c_str(), 65534, 65534) != 0) return;
+  }
+  if (::chown(folder.c_str(), 65534, 65534) != 0) return;
+}
 
 std::vector<StoreCase> StoreCases() {
   return {
@@ -158,6 +241,103 @@ std::vector<StoreCase> StoreCases() {
          fs::create_symlink("/dev/zero", f / kStoreName);
        },
        false, true},
+      // Far deeper than the registry nests keys: malformed, never a crash at start-up
+      // (a recursive destructor) or at the first write (recursive formatting), and never
+      // rewritten.
+      {"KeyNested500000LevelsDeep", [](const fs::path& f) { PutStore(f, DeepStore(500000)); },
+       false, true},
+      {"KeyNested50000LevelsDeep", [](const fs::path& f) { PutStore(f, DeepStore(50000)); }, false,
+       true},
+      {"KeyNested5000LevelsDeep", [](const fs::path& f) { PutStore(f, DeepStore(5000)); }, false,
+       true},
+      {"KeyNested513LevelsDeep", [](const fs::path& f) { PutStore(f, DeepStore(513)); }, false,
+       true},
+      // As deep as the registry allows: read, written, and readable afterwards.
+      {"KeyNested512LevelsDeep", [](const fs::path& f) { PutStore(f, DeepStore(512)); }, true,
+       false, KeepsAllAndTheFlag(DeepStore(512))},
+      // Large stores are read and written in time linear in their size (a quadratic read
+      // of these took seconds to minutes and runs into the child's alarm).
+      {"ThirtyThousandValuesInOneKey",
+       [](const fs::path& f) { PutStore(f, WideStore(30000, false)); }, true, false,
+       KeepsAllAndTheFlag(WideStore(30000, false))},
+      {"FiftyThousandSiblingKeys", [](const fs::path& f) { PutStore(f, WideStore(50000, true)); },
+       true, false, KeepsAllAndTheFlag(WideStore(50000, true))},
+      {"OneMegabyteValueInWrappedHexLines",
+       [](const fs::path& f) { PutStore(f, LongHexStore(1 << 20)); }, true, false,
+       KeepsAllAndTheFlag(LongHexStore(1 << 20))},
+      // A store that is a symbolic link: the write goes to its target, beside which the
+      // temporary file is made, and the link stays.
+      {"StoreIsALinkToAFileElsewhere",
+       [](const fs::path& f) {
+         fs::create_directories(f);
+         fs::create_directories(Elsewhere(f));
+         WriteBytes(Elsewhere(f) / "settings.reg", kOtherSettings);
+         fs::create_symlink(Elsewhere(f) / "settings.reg", f / kStoreName);
+       },
+       true, false,
+       [](const fs::path& f) {
+         std::string what = LinkKeptAndTargetWritten(f, Elsewhere(f) / "settings.reg");
+         if (ReadBytes(Elsewhere(f) / "settings.reg").find("\"Kept\"=\"yes\"") ==
+             std::string::npos) {
+           what += "the target lost its values; ";
+         }
+         return what;
+       }},
+      {"StoreIsARelativeLinkToALink",
+       [](const fs::path& f) {
+         fs::create_directories(f);
+         fs::create_directories(Elsewhere(f));
+         WriteBytes(Elsewhere(f) / "real.reg", kOtherSettings);
+         fs::create_symlink("real.reg", Elsewhere(f) / "middle.reg");
+         fs::create_symlink("../elsewhere/middle.reg", f / kStoreName);
+       },
+       true, false,
+       [](const fs::path& f) {
+         std::string what = LinkKeptAndTargetWritten(f, Elsewhere(f) / "real.reg");
+         if (!fs::is_symlink(Elsewhere(f) / "middle.reg")) what += "the middle link is gone; ";
+         return what;
+       }},
+      {"StoreIsADanglingLink",
+       [](const fs::path& f) {
+         fs::create_directories(f);
+         fs::create_directories(Elsewhere(f));
+         fs::create_symlink(Elsewhere(f) / "new.reg", f / kStoreName);
+       },
+       true, false,
+       [](const fs::path& f) { return LinkKeptAndTargetWritten(f, Elsewhere(f) / "new.reg"); }},
+      {"StoreIsALinkLoop",
+       [](const fs::path& f) {
+         fs::create_directories(f);
+         fs::create_symlink(kStoreName, f / kStoreName);
+       },
+       false, true},
+      // A lock file the user may not write is still a lock: taken through a read-only
+      // descriptor, so the flag is stored and the question does not come at every start.
+      {"LockFileTheUserMayNotWrite",
+       [](const fs::path& f) {
+         PutStore(f, kOtherSettings);
+         GiveAway(f);
+         WriteBytes(f / (std::string(kStoreName) + ".lock"), "");
+         fs::permissions(f / (std::string(kStoreName) + ".lock"), kReadOnly);
+       },
+       true, false, KeepsAllAndTheFlag(kOtherSettings), true},
+      // A lock that is no file: refused at once, never waited for.
+      {"LockIsANamedPipe",
+       [](const fs::path& f) {
+         PutStore(f, kOtherSettings);
+         ::mkfifo((f / (std::string(kStoreName) + ".lock")).c_str(), 0666);
+       },
+       false, true},
+      {"LockIsALink",
+       [](const fs::path& f) {
+         PutStore(f, kOtherSettings);
+         WriteBytes(f / "victim", "victim");
+         fs::create_symlink("victim", f / (std::string(kStoreName) + ".lock"));
+       },
+       false, true,
+       [](const fs::path& f) {
+         return ReadBytes(f / "victim") == "victim" ? "" : "the link's target was changed";
+       }},
   };
 }
 
@@ -167,7 +347,7 @@ class StoreFaults : public FaultTest, public ::testing::WithParamInterface<Store
 
   // The start-up offer twice, in a child process that a hang cannot stop:
   // answered No both times. Returns what went wrong.
-  std::string OfferTwice(bool flag_stored, bool store_kept) {
+  std::string OfferTwice(bool flag_stored, bool store_kept, bool unprivileged) {
     const fs::path folder = Folder();
     const auto state = [&] {
       std::error_code ec;
@@ -178,7 +358,9 @@ class StoreFaults : public FaultTest, public ::testing::WithParamInterface<Store
     const std::string before = state();
     return InChildProcess(
         [&]() -> std::string {
-          alarm(20);  // a store that blocks shows as a failure, not as a stuck test
+          // A store that blocks shows as a failure, not as a stuck test; the bound leaves
+          // room for the large stores under the sanitizers on a busy machine.
+          alarm(60);
           FileRegistryStore store(folder);
           SetRegistryStore(&store);
           int asked = 0;
@@ -198,14 +380,17 @@ class StoreFaults : public FaultTest, public ::testing::WithParamInterface<Store
           SetRegistryStore(nullptr);
           return what;
         },
-        false);
+        unprivileged);
   }
 };
 
 TEST_P(StoreFaults, NoHangAndNothingBroken) {
   const StoreCase& c = GetParam();
   c.prepare(Folder());
-  EXPECT_EQ(OfferTwice(c.flag_stored, c.store_kept), "");
+  EXPECT_EQ(OfferTwice(c.flag_stored, c.store_kept, c.unprivileged), "");
+  if (c.check) {
+    EXPECT_EQ(c.check(Folder()), "");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(SettingsStore, StoreFaults, ::testing::ValuesIn(StoreCases()),

@@ -73,6 +73,32 @@ TEST_F(LoadTest, SuccessfulLoadRotatesDumpsAndRefreshes) {
   EXPECT_EQ(dump.size(), kImageSize + 4);
 }
 
+// The dump goes under whatever name it is given, beside which its new file is made: an
+// earlier file of that name is replaced whole, and nothing else is left in the folder.
+TEST_F(LoadTest, TheDumpReplacesAFileOfAnyName) {
+  const auto file = WriteFile("a.mra", TwoTripRecording().bytes());
+#ifdef _WIN32
+  const std::filesystem::path names[] = {L"torold", L"t\u0151rold \u4E2D", L"dump.tmp"};
+#else
+  const std::filesystem::path names[] = {"torold", "t\xF6rold \xFF", "dump.tmp"};
+#endif
+  for (const auto& name : names) {
+    const std::filesystem::path folder = dir_ / NamePath("dumps");
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / name, std::ios::binary) << "an earlier, longer dump than this one";
+    journey.DumpFile = folder / name;
+    view.ClearMessages();
+    LoadNamed(file);
+    EXPECT_TRUE(view.messages().empty());
+    EXPECT_TRUE(journey.LastLoadRefreshed);
+    EXPECT_EQ(ReadAll(folder / name).size(), kImageSize + 4);
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(folder)) ++entries;
+    EXPECT_EQ(entries, 1u);
+  }
+}
+
 TEST_F(LoadTest, MarkerScanEdgeCases) {
   struct Case {
     const char* what;

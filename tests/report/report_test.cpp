@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <random>
@@ -27,6 +28,11 @@ namespace vantora::report {
 namespace {
 
 using nlohmann::json;
+
+std::string ReadBytes(const std::filesystem::path& name) {
+  std::ifstream in(name, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 class ReportTest : public ::testing::Test {
  protected:
@@ -53,17 +59,18 @@ class ReportTest : public ::testing::Test {
     return json::parse(line);
   }
   // Runs the program with these arguments, through the shell; returns its
-  // exit status and standard output, byte for byte.
-  int Exec(const std::vector<std::string>& args, std::string& out) {
+  // exit status and standard output, byte for byte (with `with_errors`, standard
+  // error too, instead of throwing it away).
+  int Exec(const std::vector<std::string>& args, std::string& out, bool with_errors = false) {
     std::string cmd = Quote(VANTORA_REPORT_EXE);
     for (const auto& a : args) cmd += " " + Quote(a);
 #ifdef _WIN32
     // cmd.exe /c drops the first and the last quote of the whole line.
     // The wide form, so that names outside the ANSI code page get through.
-    cmd = "\"" + cmd + " 2>NUL\"";
+    cmd = "\"" + cmd + (with_errors ? " 2>&1\"" : " 2>NUL\"");
     std::FILE* p = _wpopen(NamePath(cmd).c_str(), L"rb");
 #else
-    cmd += " 2>/dev/null";
+    cmd += with_errors ? " 2>&1" : " 2>/dev/null";
     std::FILE* p = popen(cmd.c_str(), "r");
 #endif
     if (!p) return -1;
@@ -213,6 +220,64 @@ TEST_F(ReportTest, HelpAndVersionOnStandardOutputWithExitZero) {
   EXPECT_EQ(out, "vantora-report " VANTORA_VERSION_STRING "\n");
 }
 
+// An output file that is one of the recordings is refused before anything is written,
+// however its name is spelled.
+TEST_F(ReportTest, AChartInPlaceOfTheRecordingIsRefused) {
+  const auto file = Write("keep.mra", MraBuilder().Mark().Time(1).Speeds({50, 60}));
+  const std::string before = ReadBytes(NamePath(file));
+  const std::string dir = NameBytes(dir_);
+  std::filesystem::create_directory(dir_ / "sub");
+#ifndef _WIN32
+  std::filesystem::create_symlink(dir_ / "keep.mra", dir_ / "link.png");
+#endif
+  const std::vector<std::string> outputs = {
+      file, dir + "/./keep.mra", dir + "/sub/../keep.mra",
+#ifndef _WIN32
+      dir + "/link.png",  // a link to the recording
+#else
+      dir + "\\KEEP.MRA",  // the same file in other letters
+#endif
+  };
+  for (const auto& out_name : outputs) {
+    SCOPED_TRACE(out_name);
+    std::string out;
+    EXPECT_EQ(Exec({"--chart", out_name, file}, out, true), 2);
+    EXPECT_NE(out.find("is the recording FILE itself"), std::string::npos) << out;
+    EXPECT_EQ(ReadBytes(NamePath(file)), before);
+  }
+  // A recording that does not exist yet is no different.
+  std::string out;
+  EXPECT_EQ(Exec({"--chart", dir + "/new.mra", dir + "/sub/../new.mra"}, out), 2);
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "new.mra"));
+}
+
+// Names that are not UTF-8 are shown by the JSON output's rule in every output format.
+TEST_F(ReportTest, TextAndCsvShowANameThatIsNotUtf8AsTheJsonDoes) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a Windows name is UTF-16: its UTF-8 form is always valid";
+#else
+  const std::string file = Write("x.mra", MraBuilder().Mark().Place("A").Time(1).Speeds({9}));
+  const std::string bad = NameBytes(dir_) + "/Gy\xF5r \xFF\xC5.mra";
+  std::filesystem::copy_file(NamePath(file), NamePath(bad));
+  std::string json_out, csv_out, text_out;
+  EXPECT_EQ(Exec({"--json", bad}, json_out), 0);
+  const std::string shown = json::parse(json_out)["file"];
+  EXPECT_EQ(shown, NameBytes(dir_) + "/Gy\xEF\xBF\xBDr \xEF\xBF\xBD\xEF\xBF\xBD.mra");
+  EXPECT_EQ(Exec({"--csv", bad}, csv_out), 0);
+  EXPECT_NE(csv_out.find("\r\n" + shown + ",1,A,"), std::string::npos) << csv_out;
+  EXPECT_EQ(Exec({bad}, text_out), 0);
+  EXPECT_EQ(text_out.substr(0, shown.size() + 1), shown + "\n");
+  // A message that names the file goes the same way.
+  std::string errors;
+  EXPECT_EQ(Exec({NameBytes(dir_) + "/\xFFmissing.mra"}, errors, true), 1);
+  EXPECT_NE(errors.find("A " + NameBytes(dir_) + "/\xEF\xBF\xBDmissing.mra f\xC3\xA1jl nem"),
+            std::string::npos);
+  for (const std::string* output : {&csv_out, &text_out, &errors}) {
+    EXPECT_TRUE(IsUtf8(*output)) << *output;
+  }
+#endif
+}
+
 TEST_F(ReportTest, BundledExamplesLoad) {
   for (const char* name : {"sample.mra", "one-day.mra", "unknown-byte.mra"}) {
     const auto path = std::filesystem::path(VANTORA_EXAMPLES_DIR) / name;
@@ -274,6 +339,72 @@ TEST_F(ReportTest, ChartIsTheFirstRedrawAfterTheLoad) {
   EXPECT_EQ(k["chart"]["scroll"], 0);
   EXPECT_EQ(k["chart"]["cursor"], nullptr);
   EXPECT_EQ(k["chart"]["readout"], "Ismeretlen időpont  ->  0 km/h");
+}
+
+// A chart that cannot be written is a failure, with the system's reason.
+TEST_F(ReportTest, AChartThatCannotBeWrittenIsExitOneWithTheReason) {
+  const auto file = Write("c.mra", MraBuilder().Mark().Speed(50).Time(1).Speeds({57}));
+  std::filesystem::create_directory(dir_ / "a-folder.png");
+  const std::pair<std::string, std::string> cases[] = {
+      {NameBytes(dir_) + "/missing/c.png", "No such file or directory"},
+      {NameBytes(dir_) + "/a-folder.png", "Is a directory"},
+      {"/dev/full", "No space left on device"},
+  };
+  for (const auto& [out_name, reason] : cases) {
+    SCOPED_TRACE(out_name);
+    std::string out;
+    EXPECT_EQ(Exec({"--chart", out_name, file}, out, true), 1);
+    EXPECT_NE(out.find("vantora-report: cannot write " + out_name + ": " + reason),
+              std::string::npos)
+        << out;
+  }
+}
+
+#ifndef VANTORA_REPORT_GDI  // POSIX folder names, read back with Qt
+// The background beside the program is found from a folder of any name: the system's
+// name of the program, not a text made of it.
+TEST_F(ReportTest, TheBackgroundBesideTheProgramIsFoundFromAFolderOfAnyName) {
+  const auto file = Write("c.mra", MraBuilder().Mark().Speed(50).Time(1).Speeds({57}));
+  QImage red(600, 400, QImage::Format_RGB32);
+  red.fill(QColor(255, 0, 0));
+  ASSERT_TRUE(red.save(QString::fromStdString(NameBytes(dir_ / "red.bmp")), "BMP"));
+  const auto background_at = [&](const std::string& folder, bool with_bitmap) -> QColor {
+    const auto program = NamePath(NameBytes(dir_) + "/" + folder) / "vantora-report";
+    std::filesystem::create_directories(program.parent_path());
+    std::filesystem::copy_file(VANTORA_REPORT_EXE, program);
+    if (with_bitmap)
+      std::filesystem::copy_file(dir_ / "red.bmp", program.parent_path() / "hatter.bmp");
+    const std::string png = NameBytes(dir_ / "chart.png");
+    const std::string command = Quote(NameBytes(program)) + " --chart " + Quote(png) + " " +
+                                Quote(file) + " >/dev/null 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0) << folder;
+    QImage chart;
+    EXPECT_TRUE(chart.load(QString::fromStdString(png)));
+    return chart.pixelColor(10, 390);
+  };
+  // Without a bitmap beside it the program draws on its built-in one, which is not red.
+  EXPECT_NE(background_at("plain", false), QColor(255, 0, 0));
+  for (const std::string folder : {"plain-with", "Gy\xC5\x91r", "Gy\xF5r \xFF\xFE"}) {
+    EXPECT_EQ(background_at(folder, true), QColor(255, 0, 0)) << folder;
+  }
+}
+#endif
+
+// The chart is written under exactly the name given, whatever its bytes.
+TEST_F(ReportTest, AChartIsWrittenUnderTheExactNameGiven) {
+  const auto file = Write("c.mra", MraBuilder().Mark().Speed(50).Time(1).Speeds({57}));
+  for (const std::string name : {"Gy\xC5\x91r.png", "Gy\xF5r \xFF\xFE.png", "a\nb.png"}) {
+    SCOPED_TRACE(name);
+    const std::string out_name = NameBytes(dir_) + "/" + name;
+    std::string out;
+    EXPECT_EQ(Exec({"--chart", out_name, file}, out), 0);
+    const std::string png = ReadBytes(NamePath(out_name));
+    EXPECT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1A\n");
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir_)) ++entries;
+    EXPECT_EQ(entries, 2u);  // the recording and the chart, under no other name
+    std::filesystem::remove(NamePath(out_name));
+  }
 }
 #endif
 

@@ -58,13 +58,13 @@ class AssociationTest : public ::testing::Test {
   }
 
   // Runs the offer, answering with answer and recording what was asked.
-  void Run(bool answer) {
+  void Run(bool answer, const fs::path& executable = kExe) {
     CreateTarsitas(
         [&](std::string_view text, std::string_view caption) {
           questions_.push_back(std::string(text) + "|" + std::string(caption));
           return answer;
         },
-        kExe);
+        executable);
   }
 
   RegistryDump AssociationDump(std::string_view classes) {
@@ -178,7 +178,48 @@ TEST_F(AssociationTest, CommandIsTheQuotedFullPathAndTheQuotedPlaceholder) {
             "\"" + NameBytes(fs::current_path() / relative) + "\" \"%1\"");
 }
 
+// A program that cannot name itself writes no command: the one that works stays.
+TEST_F(AssociationTest, AnUnknownProgramPathWritesNoCommand) {
+  const std::string old = "\"/old/vantora\" \"%1\"";
+  const std::pair<RegistryRoot, std::string> roots[] = {{kLm, "SOFTWARE\\classes\\"}, {kCr, ""}};
+  for (const auto& [root, prefix] : roots) {
+    registry_.PutString(root, prefix + "mra_auto_file\\shell\\open\\command", "", old);
+  }
+  Run(true, fs::path());
+  EXPECT_EQ(AssociationCommand(fs::path()), "");
+  for (const auto& [root, prefix] : roots) {
+    for (const auto& [path, values] : AssociationDump(prefix)) {
+      EXPECT_TRUE(registry_.KeyExists(root, path)) << path;
+      const bool command = path.size() >= 7 && path.substr(path.size() - 7) == "command";
+      for (const auto& [name, value] : values) {
+        EXPECT_EQ(registry_.Get(root, path, name), command ? SzValue(old) : value) << path;
+      }
+    }
+  }
+  // Without an earlier association there is no command key at all.
+  ASSERT_TRUE(registry_.Store().DeleteKeyTree(kCr, "\\mra_auto_file"));
+  registry_.PutString(kLm, kSharedKeyPath, "MraFileAssociation", "False");
+  Run(true, fs::path());
+  EXPECT_TRUE(registry_.KeyExists(kCr, "\\mra_auto_file\\shell\\open"));
+  EXPECT_FALSE(registry_.KeyExists(kCr, "\\mra_auto_file\\shell\\open\\command"));
+}
+
 #ifndef _WIN32
+// The command holds the path's own bytes, whatever they are: no text conversion between
+// the system's name of the program and the store.
+TEST_F(AssociationTest, TheCommandKeepsTheBytesOfAPathThatIsNotUtf8) {
+  const fs::path exe = "/opt/\xFF\xFE v\xF5 \xC0/vantora";
+  const std::string command = "\"/opt/\xFF\xFE v\xF5 \xC0/vantora\" \"%1\"";
+  EXPECT_EQ(AssociationCommand(exe), command);
+  Run(true, exe);
+  EXPECT_EQ(registry_.Get(kLm, "\\SOFTWARE\\classes\\mra_auto_file\\shell\\open\\command", ""),
+            SzValue(command));
+  EXPECT_EQ(registry_.Get(kCr, "\\mra_auto_file\\shell\\open\\command", ""), SzValue(command));
+  EXPECT_NE(testing::ReadFileBytes(registry_.RootFile(kCr))
+                .find("@=\"\\\"/opt/\xFF\xFE v\xF5 \xC0/vantora\\\" \\\"%1\\\"\"\n"),
+            std::string::npos);
+}
+
 TEST_F(AssociationTest, ReadOnlyLocalMachineStillWritesTheClassesRoot) {
   registry_.PutString(kLm, "\\SOFTWARE\\Other", "x", "y");
   const fs::path lm_file = registry_.RootFile(kLm);
@@ -296,6 +337,30 @@ TEST_F(AssociationOrderTest, AValueThatCannotBeWrittenEndsTheKeys) {
   *stop += " -> refused";
   expected.erase(stop + 1, expected.end());
   EXPECT_EQ(store_.log, expected);
+}
+
+// The command reaches the store as file names are spelled (NameBytes: the path's own
+// bytes on Linux, UTF-8 on Windows), never through Windows-1250 or the ANSI code page.
+TEST_F(AssociationOrderTest, TheCommandReachesTheStoreAsTheSystemSpellsThePath) {
+  const std::pair<fs::path, std::string> cases[] = {
+#ifdef _WIN32
+      {L"C:\\Gy\u0151r\\VANTORA.exe", "\"C:\\Gy\xC5\x91r\\VANTORA.exe\" \"%1\""},
+      {L"C:\\\u4E2D\\VANTORA.exe", "\"C:\\\xE4\xB8\xAD\\VANTORA.exe\" \"%1\""},
+#else
+      {"/opt/Gy\xC5\x91r/vantora", "\"/opt/Gy\xC5\x91r/vantora\" \"%1\""},
+      {"/opt/\xFF\xFE v\xF5/vantora", "\"/opt/\xFF\xFE v\xF5/vantora\" \"%1\""},
+#endif
+  };
+  for (const auto& [exe, command] : cases) {
+    store_.log.clear();
+    Run(true, exe);
+    auto expected = FullLog();
+    for (auto& line : expected) {
+      const auto at = line.find(kCommand);
+      if (at != std::string::npos) line.replace(at, kCommand.size(), command);
+    }
+    EXPECT_EQ(store_.log, expected);
+  }
 }
 
 TEST_F(AssociationOrderTest, AFlagThatCannotBeStoredIsNoReasonNotToAsk) {

@@ -52,10 +52,23 @@ class DesktopAssociationTest : public ::testing::Test {
   fs::path Data() const { return registry_.Folder() / "data"; }
   fs::path Bin() const { return registry_.Folder() / "bin"; }
 
-  void RunWithPath(const std::string& path, bool answer = true) {
+  void RunWithPath(const std::string& path, bool answer = true, const fs::path& exe = kExe) {
     fs::create_directories(Bin());
     const ScopedEnv env("PATH", path);
-    CreateTarsitas([answer](std::string_view, std::string_view) { return answer; }, kExe);
+    CreateTarsitas([answer](std::string_view, std::string_view) { return answer; }, exe);
+  }
+
+  // Tools on the PATH that log how they were called, one line each.
+  fs::path LoggingTools() {
+    fs::create_directories(Bin());
+    const fs::path log = registry_.Folder() / "tools.log";
+    for (const char* tool : {"update-mime-database", "update-desktop-database", "xdg-mime"}) {
+      const fs::path script = Bin() / tool;
+      WriteFileBytes(script,
+                     "#!/bin/sh\necho \"$(basename \"$0\") $*\" >> '" + log.string() + "'\n");
+      fs::permissions(script, fs::perms::owner_all);
+    }
+    return log;
   }
 
   testing::TempRegistry registry_;
@@ -93,18 +106,32 @@ TEST_F(DesktopAssociationTest, NoWritesNothing) {
 }
 
 TEST_F(DesktopAssociationTest, TheToolsAreRunDirectlyWithTheirArguments) {
-  fs::create_directories(Bin());
-  const fs::path log = registry_.Folder() / "tools.log";
-  for (const char* tool : {"update-mime-database", "update-desktop-database", "xdg-mime"}) {
-    const fs::path script = Bin() / tool;
-    WriteFileBytes(script, "#!/bin/sh\necho \"$(basename \"$0\") $*\" >> '" + log.string() + "'\n");
-    fs::permissions(script, fs::perms::owner_all);
-  }
+  const fs::path log = LoggingTools();
   RunWithPath(Bin().string() + ":/usr/bin:/bin");
   EXPECT_EQ(ReadFileBytes(log), "update-mime-database " + (Data() / "mime").string() + "\n" +
                                     "update-desktop-database " +
                                     (Data() / "applications").string() + "\n" +
                                     "xdg-mime default vantora.desktop application/x-vantora-mra\n");
+}
+
+// A program that cannot name itself, or whose path a desktop entry (UTF-8 text) cannot
+// hold, leaves an earlier entry and the type's default as they were; the type itself is
+// still registered.
+TEST_F(DesktopAssociationTest, APathTheEntryCannotHoldLeavesTheEarlierEntry) {
+  const fs::path log = LoggingTools();
+  const fs::path entry = Data() / "applications" / "vantora.desktop";
+  for (const fs::path& exe : {fs::path(), fs::path("/opt/\xFF\xFE v\xF5/vantora")}) {
+    SCOPED_TRACE(exe.string());
+    WriteFileBytes(entry, "[Desktop Entry]\nExec=/earlier/vantora %f\n");
+    fs::remove(log);
+    registry_.PutString(RegistryRoot::kLocalMachine, "\\SOFTWARE\\ORVEX", "MraFileAssociation",
+                        "False");
+    RunWithPath(Bin().string() + ":/usr/bin:/bin", true, exe);
+    EXPECT_EQ(ReadFileBytes(entry), "[Desktop Entry]\nExec=/earlier/vantora %f\n");
+    EXPECT_EQ(ReadFileBytes(Data() / "mime" / "packages" / "vantora.xml"),
+              ReadFileBytes(kResDesktop / "vantora.xml"));
+    EXPECT_EQ(ReadFileBytes(log), "update-mime-database " + (Data() / "mime").string() + "\n");
+  }
 }
 
 TEST_F(DesktopAssociationTest, TheRealToolsRegisterTheType) {

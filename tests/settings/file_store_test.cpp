@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <random>
 #include <string>
@@ -45,7 +46,6 @@ TEST_F(FileStoreTest, OneFilePerRootInRegeditsFormat) {
   registry_.PutString(kCr, "\\.mra", "", "mra_auto_file");
   EXPECT_EQ(ReadFileBytes(LmFile()),
             "REGEDIT4\n\n"
-            "[HKEY_LOCAL_MACHINE\\SOFTWARE]\n\n"
             "[HKEY_LOCAL_MACHINE\\SOFTWARE\\ORVEX]\n"
             "\"MraFileAssociation\"=\"True\"\n\n");
   EXPECT_EQ(ReadFileBytes(registry_.RootFile(kCr)),
@@ -111,8 +111,9 @@ TEST_F(FileStoreTest, AnEmptyFileIsAnEmptyRoot) {
 TEST_F(FileStoreTest, AKeyWithoutValuesExists) {
   ASSERT_TRUE(registry_.Store().OpenKey(kLm, "\\A\\B", true));
   EXPECT_TRUE(registry_.KeyExists(kLm, "A\\B"));
-  EXPECT_EQ(ReadFileBytes(LmFile()),
-            "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\A]\n\n[HKEY_LOCAL_MACHINE\\A\\B]\n\n");
+  // A key with only sub-keys exists through their sections.
+  EXPECT_TRUE(registry_.KeyExists(kLm, "A"));
+  EXPECT_EQ(ReadFileBytes(LmFile()), "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\A\\B]\n\n");
 }
 
 TEST_F(FileStoreTest, AFileThatDoesNotParseIsNeitherReadNorWritten) {
@@ -193,12 +194,13 @@ TEST_F(FileStoreTest, TheFolderComesFromTheEnvironment) {
   EXPECT_EQ(FileRegistryStore("/x").RootFile(kCr), fs::path("/x/HKEY_CLASSES_ROOT.reg"));
 }
 
-TEST_F(FileStoreTest, TwoProgramsWritingAtOnceLoseNothing) {
-  constexpr int kWrites = 60;
+// Starts `count` writer processes at the same moment, each running body(its number), and
+// waits for them all.
+void WritersAtOnce(int count, const std::function<void(int)>& body) {
   int go[2];
   ASSERT_EQ(::pipe(go), 0);
   std::vector<pid_t> writers;
-  for (const char* who : {"A", "B"}) {
+  for (int w = 0; w < count; ++w) {
     const pid_t pid = ::fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
@@ -206,30 +208,96 @@ TEST_F(FileStoreTest, TwoProgramsWritingAtOnceLoseNothing) {
       char c;
       while (::read(go[0], &c, 1) > 0) {
       }
-      for (int i = 0; i < kWrites; ++i) {
-        WriteProgramString(who + std::to_string(i), std::to_string(i));
-      }
+      body(w);
       ::_exit(0);
     }
     writers.push_back(pid);
   }
   ::close(go[0]);
-  ::close(go[1]);  // both start now
+  ::close(go[1]);  // all start now
   for (const pid_t pid : writers) {
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   }
-  for (const char* who : {"A", "B"}) {
+}
+
+TEST_F(FileStoreTest, TwoProgramsWritingAtOnceLoseNothing) {
+  constexpr int kWrites = 60;
+  const std::string who[] = {"A", "B"};
+  WritersAtOnce(2, [&](int w) {
     for (int i = 0; i < kWrites; ++i) {
-      EXPECT_EQ(ReadProgramString(who + std::to_string(i), "lost"), std::to_string(i));
+      WriteProgramString(who[w] + std::to_string(i), std::to_string(i));
+    }
+  });
+  for (const auto& name : who) {
+    for (int i = 0; i < kWrites; ++i) {
+      EXPECT_EQ(ReadProgramString(name + std::to_string(i), "lost"), std::to_string(i));
     }
   }
 }
 
+// Two stores whose files are links to one file: both writers lock beside that file, so
+// neither loses the other's writes, and both links stay links.
+TEST_F(FileStoreTest, WritersThroughTwoLinksToOneFileLoseNothing) {
+  constexpr int kWrites = 40;
+  const fs::path shared = registry_.Folder() / "shared" / "settings.reg";
+  fs::create_directories(shared.parent_path());
+  ::chmod(shared.parent_path().c_str(), 0750);
+  WriteFileBytes(shared, "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\KELMAR\\VANTORA]\n\n");
+  ::chmod(shared.c_str(), 0640);
+  std::vector<fs::path> folders;
+  for (const char* name : {"a", "b"}) {
+    folders.push_back(registry_.Folder() / name);
+    fs::create_directories(folders.back());
+    fs::create_symlink(shared, folders.back() / "HKEY_LOCAL_MACHINE.reg");
+  }
+  WritersAtOnce(static_cast<int>(folders.size()), [&](int w) {
+    FileRegistryStore store(folders[w]);
+    SetRegistryStore(&store);
+    for (int i = 0; i < kWrites; ++i) {
+      WriteProgramString(std::to_string(w) + "-" + std::to_string(i), "v");
+    }
+  });
+  const auto tree = ParseRegedit4(ReadFileBytes(shared), "HKEY_LOCAL_MACHINE");
+  ASSERT_TRUE(tree);
+  const RegistryTreeKey* program = tree->Find({"SOFTWARE", "KELMAR", "VANTORA"});
+  ASSERT_NE(program, nullptr);
+  EXPECT_EQ(program->values().size(), folders.size() * kWrites);
+  for (const auto& folder : folders) {
+    EXPECT_TRUE(fs::is_symlink(folder / "HKEY_LOCAL_MACHINE.reg"));
+    EXPECT_EQ(fs::read_symlink(folder / "HKEY_LOCAL_MACHINE.reg"), shared);
+    EXPECT_FALSE(fs::exists(folder / "HKEY_LOCAL_MACHINE.reg.tmp"));
+  }
+  // The file keeps its mode; its lock lies beside it.
+  struct stat st {};
+  ASSERT_EQ(::stat(shared.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_TRUE(fs::is_regular_file(registry_.Folder() / "shared" / "settings.reg.lock"));
+  EXPECT_FALSE(fs::exists(registry_.Folder() / "shared" / "settings.reg.tmp"));
+}
+
+// A write that would make the store too big to be read again is refused: the store stays
+// as it was, and readable.
+TEST_F(FileStoreTest, AWriteThatWouldMakeTheStoreUnreadableIsRefused) {
+  const std::string head = "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\ORVEX]\n\"Big\"=\"";
+  const std::string tail = "\"\n\n";
+  const std::size_t limit = std::size_t{16} << 20;
+  const std::string text = head + std::string(limit - 20 - head.size() - tail.size(), 'x') + tail;
+  WriteFileBytes(LmFile(), text);
+  EXPECT_EQ(ReadSharedString("Big", "").size(), limit - 20 - head.size() - tail.size());
+  WriteSharedString("Small", "s");  // fits: 20 bytes to spare
+  EXPECT_EQ(ReadSharedString("Small", ""), "s");
+  const std::string before = ReadFileBytes(LmFile());
+  WriteSharedString("More", std::string(40, 'm'));
+  EXPECT_EQ(ReadFileBytes(LmFile()), before);
+  EXPECT_EQ(ReadSharedString("Small", ""), "s");
+  EXPECT_EQ(ReadSharedString("More", "none"), "none");
+}
+
 TEST_F(FileStoreTest, AWriterKilledAtAnyMomentLeavesTheOldOrTheNewStore) {
   // A large store, so that many kills land in the middle of a write.
-  RegistryTreeKey expected{"HKEY_LOCAL_MACHINE", {}, {}};
+  RegistryTreeKey expected{"HKEY_LOCAL_MACHINE"};
   auto& bulk = expected.Make({"SOFTWARE", "KELMAR", "VANTORA"});
   for (int i = 0; i < 400; ++i) {
     bulk.SetValue("Bulk" + std::to_string(i),

@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
+#include "settings/registry_path.h"
 #include "temp_registry.h"
 #include "text/cp1250.h"
 
@@ -17,7 +19,7 @@ using testing::SzValue;
 constexpr std::string_view kRoot = "HKEY_LOCAL_MACHINE";
 
 TEST(Regedit4Format, WritesRegeditsLayout) {
-  RegistryTreeKey root{std::string(kRoot), {}, {}};
+  RegistryTreeKey root{std::string(kRoot)};
   root.Make({"SOFTWARE", "ORVEX"}).SetValue("MraFileAssociation", SzValue("True"));
   auto& key = root.Make({"SOFTWARE", "KELMAR", "VANTORA"});
   key.SetValue("", SzValue("say \"hi\" C:\\x"));
@@ -28,12 +30,8 @@ TEST(Regedit4Format, WritesRegeditsLayout) {
   EXPECT_EQ(FormatRegedit4(root),
             "REGEDIT4\n"
             "\n"
-            "[HKEY_LOCAL_MACHINE\\SOFTWARE]\n"
-            "\n"
             "[HKEY_LOCAL_MACHINE\\SOFTWARE\\ORVEX]\n"
             "\"MraFileAssociation\"=\"True\"\n"
-            "\n"
-            "[HKEY_LOCAL_MACHINE\\SOFTWARE\\KELMAR]\n"
             "\n"
             "[HKEY_LOCAL_MACHINE\\SOFTWARE\\KELMAR\\VANTORA]\n"
             "@=\"say \\\"hi\\\" C:\\\\x\"\n"
@@ -45,7 +43,7 @@ TEST(Regedit4Format, WritesRegeditsLayout) {
 }
 
 TEST(Regedit4Format, EveryValueReadsBackUnchanged) {
-  RegistryTreeKey root{std::string(kRoot), {}, {}};
+  RegistryTreeKey root{std::string(kRoot)};
   root.SetValue("root value", SzValue("r"));
   auto& key = root.Make({"A", std::string(W("Győr"))});
   key.SetValue(W("Név \"q\" \\"), SzValue(W("Fő tér")));
@@ -96,7 +94,7 @@ TEST(Regedit4Format, ReadsAHandEdit) {
       "[-HKEY_LOCAL_MACHINE\\SOFTWARE\\NeverThere]\r\n";
   const auto root = ParseRegedit4(text, kRoot);
   ASSERT_TRUE(root);
-  RegistryTreeKey expected{std::string(kRoot), {}, {}};
+  RegistryTreeKey expected{std::string(kRoot)};
   auto& orvex = expected.Make({"Software", "ORVEX"});
   orvex.SetValue("Path", SzValue("C:\\Program Files\\Vantora"));
   orvex.SetValue("Second", SzValue("merged"));
@@ -148,11 +146,100 @@ TEST(Regedit4Format, RefusesWhatRegeditWouldNotRead) {
       ParseRegedit4(std::string("REGEDIT4\n[HKEY_LOCAL_MACHINE\\A") + '\0' + "B]\n", kRoot));
 }
 
+// A section path of `depth` key names below the root, each `width` bytes long.
+std::string DeepSection(std::size_t depth, std::size_t width, std::string_view prefix = "") {
+  std::string line = "[" + std::string(prefix) + std::string(kRoot);
+  for (std::size_t i = 0; i < depth; ++i) line += "\\" + std::string(width, 'k');
+  return line + "]\n";
+}
+
+TEST(Regedit4Format, KeysNestAsDeepAsTheRegistrysOwnAndNoDeeper) {
+  struct Case {
+    const char* label;
+    std::string text;
+    bool reads;
+  };
+  const Case cases[] = {
+      {"512 levels", "REGEDIT4\n" + DeepSection(512, 1) + "\"v\"=\"x\"\n", true},
+      {"513 levels", "REGEDIT4\n" + DeepSection(513, 1), false},
+      {"500,000 levels", "REGEDIT4\n" + DeepSection(500000, 1), false},
+      {"a deletion 513 levels deep", "REGEDIT4\n" + DeepSection(513, 1, "-"), false},
+  };
+  for (const auto& c : cases) {
+    const auto root = ParseRegedit4(c.text, kRoot);
+    EXPECT_EQ(root.has_value(), c.reads) << c.label;
+  }
+  std::string deepest;
+  for (int i = 0; i < 512; ++i) deepest += "\\k";
+  ASSERT_TRUE(SplitKeyPath(deepest));
+  EXPECT_EQ(SplitKeyPath(deepest)->size(), 512u);
+  EXPECT_FALSE(SplitKeyPath(deepest + "\\k"));
+}
+
+// Every section of what is written stands for one of what was read, so a deep store with
+// long names writes back to about its own size instead of repeating each path at every
+// level above it.
+TEST(Regedit4Format, ADeepStoreWritesBackToItsOwnSize) {
+  for (const std::size_t width : {1u, 255u, 2000u}) {
+    const std::string text = "REGEDIT4\n\n" + DeepSection(512, width) + "\"v\"=\"x\"\n\n";
+    const auto root = ParseRegedit4(text, kRoot);
+    ASSERT_TRUE(root) << width;
+    const std::string written = FormatRegedit4(*root);
+    EXPECT_EQ(written, text) << width;
+    const auto again = ParseRegedit4(written, kRoot);
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(*again == *root);
+  }
+}
+
+TEST(Regedit4Format, AKeyWithSubKeysAloneIsWrittenThroughThem) {
+  RegistryTreeKey root{std::string(kRoot)};
+  root.Make({"A", "B", "C"});
+  root.Make({"A", "D"}).SetValue("x", SzValue("1"));
+  root.Make({"E"});
+  root.Make({"A"}).SetValue("late", SzValue("2"));
+  const std::string text = FormatRegedit4(root);
+  EXPECT_EQ(text,
+            "REGEDIT4\n\n"
+            "[HKEY_LOCAL_MACHINE\\A]\n\"late\"=\"2\"\n\n"
+            "[HKEY_LOCAL_MACHINE\\A\\B\\C]\n\n"
+            "[HKEY_LOCAL_MACHINE\\A\\D]\n\"x\"=\"1\"\n\n"
+            "[HKEY_LOCAL_MACHINE\\E]\n\n");
+  const auto back = ParseRegedit4(text, kRoot);
+  ASSERT_TRUE(back);
+  EXPECT_TRUE(*back == root);
+  // A tree deeper than any file may be (a program can build one) is still written.
+  RegistryTreeKey deep{std::string(kRoot)};
+  RegistryTreeKey* key = &deep;
+  for (int i = 0; i < 100000; ++i) key = &key->Child("k");
+  EXPECT_EQ(FormatRegedit4(deep).size(),
+            std::string("REGEDIT4\n\n[]\n\n").size() + std::string(kRoot).size() + 2 * 100000);
+}
+
+TEST(Regedit4Format, ALongWrappedHexValueReadsBack) {
+  std::string bytes;
+  for (int i = 0; i < (1 << 20); ++i) bytes += static_cast<char>(i * 7);
+  RegistryTreeKey root{std::string(kRoot)};
+  root.Make({"Big"}).SetValue("blob", RegistryValue{kRegBinary, bytes});
+  const std::string text = FormatRegedit4(root);
+  EXPECT_GT(std::count(text.begin(), text.end(), '\n'), 40000);  // wrapped, as regedit does
+  const auto back = ParseRegedit4(text, kRoot);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->Find({"Big"})->FindValue("blob")->data, bytes);
+  // Blanks around the continuation backslash, and CR LF line ends, as a hand edit has them.
+  const auto edited = ParseRegedit4(
+      "REGEDIT4\r\n[HKEY_LOCAL_MACHINE\\A]\r\n\"b\"=hex:01,02, \\  \r\n"
+      "   03,\\\r\n04\r\n",
+      kRoot);
+  ASSERT_TRUE(edited);
+  EXPECT_EQ(edited->Find({"A"})->FindValue("b")->data, "\x01\x02\x03\x04");
+}
+
 TEST(Regedit4Format, AcceptsTheSmallestStores) {
   for (const char* text : {"REGEDIT4", "REGEDIT4\n", "REGEDIT4  \r\n\r\n; nothing yet\n"}) {
     const auto root = ParseRegedit4(text, kRoot);
     ASSERT_TRUE(root) << text;
-    EXPECT_TRUE(root->children.empty() && root->values.empty());
+    EXPECT_TRUE(root->children().empty() && root->values().empty());
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include "journey/journey_texts.h"
 #include "text/cp1250.h"
+#include "text/text.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -99,6 +100,26 @@ TEST(Cp1250, TableAgreesWithTheSystemConverter) {
   iconv_close(cd);
 }
 #endif
+
+TEST(Utf8, IsTheStrictForm) {
+  const std::pair<const char*, bool> cases[] = {
+      {"", true},
+      {"plain /usr/bin", true},
+      {"Gy\xC5\x91r \xE2\x82\xAC \xF0\x9F\x98\x80", true},  // ő, euro, an emoji
+      {"\xF4\x8F\xBF\xBF", true},                           // U+10FFFF
+      {"\xFF", false},
+      {"Gy\xF5r", false},               // Windows-1250
+      {"\xC5", false},                  // cut short at the end
+      {"\xC5 x", false},                // cut short inside
+      {"\x80", false},                  // a lone continuation byte
+      {"\xC0\xAF", false},              // overlong '/'
+      {"\xE0\x80\xAF", false},          // overlong '/'
+      {"\xED\xA0\x80", false},          // a surrogate
+      {"\xF4\x90\x80\x80", false},      // past U+10FFFF
+      {"\xF8\x88\x80\x80\x80", false},  // five bytes
+  };
+  for (const auto& [bytes, valid] : cases) EXPECT_EQ(IsUtf8(bytes), valid) << bytes;
+}
 
 }  // namespace
 }  // namespace vantora

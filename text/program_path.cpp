@@ -1,0 +1,57 @@
+#include "text/program_path.h"
+
+#include <string>
+
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#else
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace vantora {
+
+std::filesystem::path ProgramPath() {
+#ifdef _WIN32
+  // The longest name the system has is 32,767 characters; a buffer that was too small
+  // comes back full.
+  std::wstring name(MAX_PATH, L'\0');
+  while (true) {
+    const DWORD n = GetModuleFileNameW(nullptr, name.data(), static_cast<DWORD>(name.size()));
+    if (n == 0) return {};
+    if (n < name.size()) {
+      name.resize(n);
+      return std::filesystem::path(name);
+    }
+    if (name.size() > 32768) return {};
+    name.resize(name.size() * 2);
+  }
+#else
+  std::string name(256, '\0');
+  while (true) {
+    const ssize_t n = ::readlink("/proc/self/exe", name.data(), name.size());
+    if (n < 0) return {};
+    if (static_cast<std::size_t>(n) < name.size()) {
+      name.resize(static_cast<std::size_t>(n));
+      break;
+    }
+    if (name.size() > (std::size_t{1} << 20)) return {};
+    name.resize(name.size() * 2);
+  }
+  // The system names a deleted file "<name> (deleted)", and a file put in the program's
+  // place since it started is another program: only a name of the running file counts.
+  struct stat named {};
+  struct stat running {};
+  if (::stat(name.c_str(), &named) != 0 || ::stat("/proc/self/exe", &running) != 0 ||
+      named.st_dev != running.st_dev || named.st_ino != running.st_ino) {
+    return {};
+  }
+  return std::filesystem::path(name);
+#endif
+}
+
+}  // namespace vantora
