@@ -341,6 +341,7 @@ TEST_F(ReportTest, ChartIsTheFirstRedrawAfterTheLoad) {
   EXPECT_EQ(k["chart"]["readout"], "Ismeretlen időpont  ->  0 km/h");
 }
 
+#ifndef _WIN32  // POSIX names of any bytes and the system's reasons
 // A chart that cannot be written is a failure, with the system's reason.
 TEST_F(ReportTest, AChartThatCannotBeWrittenIsExitOneWithTheReason) {
   const auto file = Write("c.mra", MraBuilder().Mark().Speed(50).Time(1).Speeds({57}));
@@ -359,6 +360,7 @@ TEST_F(ReportTest, AChartThatCannotBeWrittenIsExitOneWithTheReason) {
         << out;
   }
 }
+#endif
 
 #ifndef VANTORA_REPORT_GDI  // POSIX folder names, read back with Qt
 // The background beside the program is found from a folder of any name: the system's
@@ -390,6 +392,7 @@ TEST_F(ReportTest, TheBackgroundBesideTheProgramIsFoundFromAFolderOfAnyName) {
 }
 #endif
 
+#ifndef _WIN32  // POSIX names of any bytes and the system's reasons
 // The chart is written under exactly the name given, whatever its bytes.
 TEST_F(ReportTest, AChartIsWrittenUnderTheExactNameGiven) {
   const auto file = Write("c.mra", MraBuilder().Mark().Speed(50).Time(1).Speeds({57}));
@@ -406,6 +409,7 @@ TEST_F(ReportTest, AChartIsWrittenUnderTheExactNameGiven) {
     std::filesystem::remove(NamePath(out_name));
   }
 }
+#endif
 #endif
 
 }  // namespace
