@@ -26,9 +26,8 @@ constexpr std::uint64_t NonZero(std::uint64_t w) {
   return (((w & kLow) + kLow) | w) & kHigh;
 }
 
-// Bytes equal to `b`.
-constexpr std::uint64_t Equal(std::uint64_t w, std::uint8_t b) {
-  return ~NonZero(w ^ (kOnes * b)) & kHigh;
+constexpr std::uint64_t Zero(std::uint64_t w) {
+  return ~NonZero(w) & kHigh;
 }
 
 // Bytes above kMaxSample: 0xEF and up.
@@ -51,8 +50,8 @@ std::uint32_t FindTimeStampBack(const Image& image, std::uint32_t a) {
   const std::uint8_t* data = image.data();
   std::uint32_t end = a + 1;  // one past the bytes still to search
   while (end >= 16) {
-    const std::uint64_t hi = Equal(Word(data + end - 8), rcTime);
-    const std::uint64_t lo = Equal(Word(data + end - 16), rcTime);
+    const std::uint64_t hi = Zero(Word(data + end - 8) ^ (kOnes * rcTime));
+    const std::uint64_t lo = Zero(Word(data + end - 16) ^ (kOnes * rcTime));
     if (hi != 0) return end - 8 + LastByte(hi);
     if (lo != 0) return end - 16 + LastByte(lo);
     end -= 16;
@@ -64,28 +63,30 @@ std::uint32_t FindTimeStampBack(const Image& image, std::uint32_t a) {
   return kImageSize;
 }
 
-// The first position from `q` that is not a sample, at most `limit`.
-std::uint32_t SampleRunEnd(const Image& image, std::uint32_t q, std::uint32_t limit) {
+// The first position from `q` on, below `limit`, whose byte `mask` marks;
+// `limit` when there is none.
+template <class Mask>
+std::uint32_t FirstMarked(const Image& image, std::uint32_t q, std::uint32_t limit, Mask mask) {
   const std::uint8_t* data = image.data();
-  while (q + 8 <= limit) {
-    if (const std::uint64_t m = NotSample(Word(data + q)); m != 0) return q + FirstByte(m);
-    q += 8;
+  while (q + 16 <= limit) {
+    const std::uint64_t lo = mask(Word(data + q));
+    const std::uint64_t hi = mask(Word(data + q + 8));
+    if ((lo | hi) != 0) return lo != 0 ? q + FirstByte(lo) : q + 8 + FirstByte(hi);
+    q += 16;
   }
-  while (q < limit && IsSample(data[q])) ++q;
-  return q;
+  for (; q < limit; ++q) {
+    if ((mask(data[q]) & 0x80) != 0) return q;
+  }
+  return limit;
 }
 
-// The first position from `q` that is not filler, or kImageSize.
-std::uint32_t FillerRunEnd(const Image& image, std::uint32_t q) {
-  const std::uint8_t* data = image.data();
-  while (q + 8 <= kImageSize) {
-    if (const std::uint64_t m = NonZero(Word(data + q) ^ (kOnes * rcFill)); m != 0) {
-      return q + FirstByte(m);
-    }
-    q += 8;
-  }
-  while (q < kImageSize && data[q] == rcFill) ++q;
-  return q;
+// Zero bytes, exact up to the first: a zero can mark a 0x01 above it.
+constexpr std::uint64_t FirstZero(std::uint64_t w) {
+  return (w - kOnes) & ~w & kHigh;
+}
+
+constexpr std::uint64_t NotFiller(std::uint64_t w) {
+  return NonZero(w ^ (kOnes * rcFill));
 }
 
 }  // namespace
@@ -103,14 +104,21 @@ TimeLookup LookUpTimeAt(const Image& image, std::uint32_t a) {
     if (IsSample(b)) {
       if (q >= a) return TimeLookup::Found(t);
       // Every sample before `a` is one second; the run ends at `a` at the latest.
-      const std::uint32_t end = SampleRunEnd(image, q + 1, a);
+      // A lone sample between records is common enough to be tried first:
+      // the next position is then known without waiting for a word's mask.
+      if (q + 1 >= a || !IsSample(image[q + 1])) {
+        ++t;
+        ++q;
+        continue;
+      }
+      const std::uint32_t end = FirstMarked(image, q + 2, a, NotSample);
       t += end - q;
       q = end;
       continue;
     }
     switch (b) {
       case rcFill:
-        q = FillerRunEnd(image, q + 1);
+        q = FirstMarked(image, q + 1, kImageSize, NotFiller);
         break;
       case rcTime:
       case rcOdometer:
@@ -119,12 +127,10 @@ TimeLookup LookUpTimeAt(const Image& image, std::uint32_t a) {
       case rcEvent:
         q += 2;
         break;
-      case rcPlace: {
-        const void* zero = std::memchr(image.data() + q + 1, 0, kImageSize - q - 1);
-        if (zero == nullptr) return unknown;
-        q = static_cast<std::uint32_t>(static_cast<const std::uint8_t*>(zero) - image.data()) + 1;
+      case rcPlace:
+        // Past the 0x00 that ends the name; beyond the image when it is cut off.
+        q = FirstMarked(image, q + 1, kImageSize, FirstZero) + 1;
         break;
-      }
       case rcEnd:
         return unknown;
       default:
