@@ -3,21 +3,72 @@
 #include <QColor>
 #include <QFontMetrics>
 #include <QGuiApplication>
-#include <QHash>
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <unordered_map>
 
 #include "chart/qt/qt_text.h"
 
 namespace vantora {
 
+namespace {
+struct BytesHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+}  // namespace
+
+// Laying a text out and blending its glyphs is most of what a redraw costs,
+// and every redraw shows most texts of the one before it again: the cells are
+// kept by their bytes, per font and resolution, up to a budget of pixels.
+struct CellCache {
+  std::unordered_map<std::string, QtCanvas::Cell, BytesHash, std::equal_to<>> cells;
+  qsizetype pixels = 0;
+};
+
+namespace {
+constexpr qsizetype kMaxCachedPixels = qsizetype{1} << 20;  // 4 MiB of RGB32
+
+CellCache& CacheFor(const QFont& font, const QImage* device) {
+  static std::unordered_map<std::string, std::unique_ptr<CellCache>> caches;
+  std::string key = font.key().toStdString();
+  if (device != nullptr) {
+    key += '/' + std::to_string(device->dotsPerMeterX()) + 'x' +
+           std::to_string(device->dotsPerMeterY());
+  }
+  auto& cache = caches[key];
+  if (!cache) cache = std::make_unique<CellCache>();
+  return *cache;
+}
+}  // namespace
+
 QtCanvas::QtCanvas(QImage& image) : font_(QGuiApplication::font()) {
-  if (image.isNull()) return;
-  if (image.format() != QImage::Format_RGB32) image = image.convertToFormat(QImage::Format_RGB32);
-  painter_.begin(&image);
-  // Texts hide what lies behind their whole cell.
-  painter_.setBackgroundMode(Qt::OpaqueMode);
-  painter_.setBackground(QBrush(Qt::white));
-  painter_.setPen(Qt::black);
+  if (!image.isNull()) {
+    if (image.format() != QImage::Format_RGB32) {
+      image = image.convertToFormat(QImage::Format_RGB32);
+    }
+    painter_.begin(&image);
+    // Texts hide what lies behind their whole cell.
+    painter_.setBackgroundMode(Qt::OpaqueMode);
+    painter_.setBackground(QBrush(Qt::white));
+    painter_.setPen(Qt::black);
+    // The painter holds the only reference now: no copy is made here.
+    bits_ = reinterpret_cast<QRgb*>(image.bits());
+    stride_ = image.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
+    width_ = image.width();
+    height_ = image.height();
+  }
+  // Measured for the device that is drawn on, so that measure and drawing agree.
+  if (painter_.isActive()) {
+    metrics_.emplace(painter_.fontMetrics());
+    cells_ = &CacheFor(painter_.font(), &image);
+  } else {
+    metrics_.emplace(font_);
+    cells_ = &CacheFor(font_, nullptr);
+  }
 }
 
 void QtCanvas::MoveTo(int x, int y) {
@@ -25,8 +76,19 @@ void QtCanvas::MoveTo(int x, int y) {
   y_ = y;
 }
 
+// As QPainter::fillRect with an opaque colour, clipped to the picture.
 void QtCanvas::Fill(int x, int y, int width, int height) {
-  if (painter_.isActive()) painter_.fillRect(x, y, width, height, QColor(pen_.r, pen_.g, pen_.b));
+  if (bits_ == nullptr) return;
+  const int left = std::max(x, 0);
+  const int right = std::min(x + width, width_);
+  const int top = std::max(y, 0);
+  const int bottom = std::min(y + height, height_);
+  if (left >= right || top >= bottom) return;
+  const QRgb color = qRgb(pen_.r, pen_.g, pen_.b);
+  for (int row = top; row < bottom; ++row) {
+    QRgb* line = bits_ + row * stride_;
+    std::fill(line + left, line + right, color);
+  }
 }
 
 // QPainter's own lines light the end point or drop the pixel at the higher
@@ -76,43 +138,96 @@ void QtCanvas::LineTo(int x, int y) {
   }
 }
 
-// Laying a text out is most of what a redraw costs, and every redraw shows
-// the texts of the one before it again: the layouts are kept, per font.
-const QtCanvas::LaidOutText& QtCanvas::LayOut(std::string_view cp1250) {
-  static QHash<QString, LaidOutText> layouts;
-  constexpr qsizetype kMaxLayouts = 4096;
-  const QFont font = painter_.isActive() ? painter_.font() : font_;
+// The cell drawn as the painter draws it, with a margin of `around` on every
+// side, on a picture of the same resolution.
+QImage QtCanvas::Probe(const Cell& cell, QRgb around) const {
+  const int margin = 2 * metrics_->height();
+  const QImage* device = static_cast<const QImage*>(painter_.device());
+  QImage probe(cell.width + 2 * margin, metrics_->height() + 2 * margin, QImage::Format_RGB32);
+  probe.setDotsPerMeterX(device->dotsPerMeterX());
+  probe.setDotsPerMeterY(device->dotsPerMeterY());
+  probe.fill(around);
+  QPainter painter(&probe);
+  painter.setFont(painter_.font());
+  painter.setBackgroundMode(painter_.backgroundMode());
+  painter.setBackground(painter_.background());
+  painter.setPen(painter_.pen());
+  painter.fillRect(margin, margin, cell.width, metrics_->height(), Qt::white);
+  painter.drawStaticText(margin, margin, cell.text);
+  return probe;
+}
+
+QtCanvas::Cell QtCanvas::MakeCell(std::string_view cp1250) const {
+  Cell cell;
   const QString text = Cp1250ToQString(cp1250);
-  const QString key = font.key() + QChar(0) + text;
-  if (const auto found = layouts.constFind(key); found != layouts.constEnd()) return *found;
-  if (layouts.size() >= kMaxLayouts) layouts.clear();
-  LaidOutText laid_out;
-  laid_out.text.setTextFormat(Qt::PlainText);
-  laid_out.text.setText(text);
-  laid_out.text.prepare(QTransform(), font);
-  laid_out.width = Metrics().horizontalAdvance(text);
-  return *layouts.insert(key, laid_out);
+  cell.text.setTextFormat(Qt::PlainText);
+  cell.text.setText(text);
+  cell.text.prepare(QTransform(), painter_.isActive() ? painter_.font() : font_);
+  cell.width = metrics_->horizontalAdvance(text);
+  if (!painter_.isActive() || cell.width <= 0) return cell;
+
+  // A copy of the cell is what the painter draws only if nothing of the text
+  // lands outside it: drawn on white and on black, the margins must stay so.
+  const QImage on_white = Probe(cell, qRgb(255, 255, 255));
+  const QImage on_black = Probe(cell, qRgb(0, 0, 0));
+  const int margin = 2 * metrics_->height();
+  const QRect inside(margin, margin, cell.width, metrics_->height());
+  for (int y = 0; y < on_white.height(); ++y) {
+    const auto* w = reinterpret_cast<const QRgb*>(on_white.constScanLine(y));
+    const auto* b = reinterpret_cast<const QRgb*>(on_black.constScanLine(y));
+    const bool row_inside = y >= inside.top() && y <= inside.bottom();
+    for (int x = 0; x < on_white.width(); ++x) {
+      const bool ok = row_inside && x >= inside.left() && x <= inside.right()
+                          ? w[x] == b[x]
+                          : w[x] == qRgb(255, 255, 255) && b[x] == qRgb(0, 0, 0);
+      if (!ok) return cell;
+    }
+  }
+  cell.picture = on_white.copy(inside);
+  return cell;
+}
+
+const QtCanvas::Cell& QtCanvas::CellFor(std::string_view cp1250) {
+  auto& cells = cells_->cells;
+  if (const auto found = cells.find(cp1250); found != cells.end()) return found->second;
+  Cell cell = MakeCell(cp1250);
+  const qsizetype pixels = static_cast<qsizetype>(cell.width + 1) * metrics_->height();
+  if (cells_->pixels + pixels > kMaxCachedPixels) {
+    cells.clear();
+    cells_->pixels = 0;
+  }
+  cells_->pixels += pixels;
+  return cells.emplace(std::string(cp1250), std::move(cell)).first->second;
 }
 
 void QtCanvas::TextOutAt(int x, int y, std::string_view cp1250) {
   if (!painter_.isActive()) return;
-  const LaidOutText& laid_out = LayOut(cp1250);
-  // The whole cell is white behind the characters.
-  painter_.fillRect(x, y, laid_out.width, Metrics().height(), Qt::white);
-  painter_.drawStaticText(x, y, laid_out.text);
-}
-
-// Measured for the device that is drawn on, so that measure and drawing agree.
-QFontMetrics QtCanvas::Metrics() const {
-  return painter_.isActive() ? painter_.fontMetrics() : QFontMetrics(font_);
+  const Cell& cell = CellFor(cp1250);
+  const int height = metrics_->height();
+  if (cell.picture.isNull()) {
+    // The whole cell is white behind the characters.
+    painter_.fillRect(x, y, cell.width, height, Qt::white);
+    painter_.drawStaticText(x, y, cell.text);
+    return;
+  }
+  const int left = std::max(x, 0);
+  const int right = std::min(x + cell.width, width_);
+  const int top = std::max(y, 0);
+  const int bottom = std::min(y + height, height_);
+  if (left >= right || top >= bottom) return;
+  for (int row = top; row < bottom; ++row) {
+    const auto* from = reinterpret_cast<const QRgb*>(cell.picture.constScanLine(row - y));
+    std::memcpy(bits_ + row * stride_ + left, from + (left - x),
+                static_cast<std::size_t>(right - left) * sizeof(QRgb));
+  }
 }
 
 int QtCanvas::TextWidth(std::string_view cp1250) {
-  return LayOut(cp1250).width;
+  return CellFor(cp1250).width;
 }
 
 int QtCanvas::TextHeight(std::string_view) {
-  return Metrics().height();
+  return metrics_->height();
 }
 
 }  // namespace vantora

@@ -1,0 +1,181 @@
+// The canvas keeps text cells and writes lines into the picture itself; its
+// charts must be, pixel for pixel, what QPainter draws for the same calls.
+#include <gtest/gtest.h>
+
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QStaticText>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <utility>
+
+#include "chart/chart_colors.h"
+#include "chart/chart_geometry.h"
+#include "chart/chart_walk.h"
+#include "chart/qt/background.h"
+#include "chart/qt/qt_canvas.h"
+#include "chart/qt/qt_text.h"
+#include "journey/event_text.h"
+#include "journey/journey.h"
+#include "journey/loader.h"
+#include "journey/memory_view.h"
+#include "tools/mra_builder.h"
+
+namespace vantora {
+namespace {
+
+// Every call straight through QPainter: a rectangle for a line, a white
+// rectangle and the laid-out text for a text.
+class PainterCanvas : public Canvas {
+ public:
+  explicit PainterCanvas(QImage& image) : painter_(&image) {
+    painter_.setBackgroundMode(Qt::OpaqueMode);
+    painter_.setBackground(QBrush(Qt::white));
+    painter_.setPen(Qt::black);
+  }
+  void SetPenColor(Rgb color) override { pen_ = QColor(color.r, color.g, color.b); }
+  void MoveTo(int x, int y) override {
+    x_ = x;
+    y_ = y;
+  }
+  // The chart draws rows only; the slanted lines have tests of their own.
+  void LineTo(int x, int y) override {
+    const int x0 = std::exchange(x_, x);
+    const int y0 = std::exchange(y_, y);
+    if (y0 == y) {
+      if (x != x0) painter_.fillRect(std::min(x0, x + 1), y, std::abs(x - x0), 1, pen_);
+    } else if (x0 == x) {
+      painter_.fillRect(x, std::min(y0, y + 1), 1, std::abs(y - y0), pen_);
+    } else {
+      ADD_FAILURE() << "a slanted line";
+    }
+  }
+  void TextOutAt(int x, int y, std::string_view cp1250) override {
+    QStaticText text(Cp1250ToQString(cp1250));
+    text.setTextFormat(Qt::PlainText);
+    text.prepare(QTransform(), painter_.font());
+    painter_.fillRect(x, y, TextWidth(cp1250), TextHeight(cp1250), Qt::white);
+    painter_.drawStaticText(x, y, text);
+  }
+  int TextWidth(std::string_view cp1250) override {
+    return painter_.fontMetrics().horizontalAdvance(Cp1250ToQString(cp1250));
+  }
+  int TextHeight(std::string_view) override { return painter_.fontMetrics().height(); }
+
+ private:
+  QPainter painter_;
+  QColor pen_;
+  int x_ = 0;
+  int y_ = 0;
+};
+
+Image Example(const char* name) {
+  Image staging;
+  Image image;
+  image.fill(rcFill);
+  const auto path = std::filesystem::path(VANTORA_EXAMPLES_DIR) / name;
+  EXPECT_EQ(ReadDataFile(path, staging), ReadOutcome::Ok) << path;
+  const MarkerScan marker = FindEndMarker(staging);
+  EXPECT_EQ(marker.count, 1u) << path;
+  Rotate(staging, marker.first, image);
+  return image;
+}
+
+// Rows crowded with records, so that the texts of a row run off the
+// picture's left edge; names of every length, some of them long.
+Image Crowded() {
+  MraBuilder b;
+  for (int row = 0; row < 60; ++row) {
+    for (int k = 0; k < row % 9; ++k) {
+      b.Time(MakePackedTime(2005, 1 + row % 12, 1 + k, row % 24, k, row % 60));
+      b.Odometer(static_cast<std::uint32_t>(row * 997 + k));
+      b.Place(std::string(static_cast<std::size_t>(row % 23), "ÁÉŐŰjfyTWMlm"[row % 12]));
+      b.Event(static_cast<std::uint8_t>(row % 7));
+    }
+    b.Speed(row % 170);
+  }
+  Image image;
+  image.fill(rcFill);
+  const auto& bytes = b.bytes();
+  std::copy_n(bytes.begin(), std::min<std::size_t>(bytes.size(), kImageSize), image.begin());
+  return image;
+}
+
+QImage Bitmap1() {
+  QImage image;
+  EXPECT_TRUE(LoadBitmapResource(BackgroundPaths{}.resource, image));
+  return image;
+}
+
+// Smaller than the chart: lines are cut at its right, texts at its bottom
+// and, in the narrow one, at its right too.
+QImage Small() {
+  QImage image(420, 200, QImage::Format_RGB32);
+  image.fill(qRgb(10, 200, 90));
+  return image;
+}
+QImage Narrow() {
+  QImage image(250, 120, QImage::Format_RGB32);
+  image.fill(qRgb(90, 10, 200));
+  return image;
+}
+
+struct Case {
+  const char* name;
+  std::function<Image()> image;
+  std::function<QImage()> background;
+  int step;  // scroll positions from 0 in steps of this many
+  int last = kScrollMaximum;
+};
+
+TEST(QtCanvasPixels, ChartsAsQPainterDrawsThem) {
+  const Case cases[] = {
+      {"sample", [] { return Example("sample.mra"); }, Bitmap1, 7},
+      {"one day", [] { return Example("one-day.mra"); }, Bitmap1, 5},
+      {"unknown byte", [] { return Example("unknown-byte.mra"); }, Bitmap1, 29},
+      {"crowded", Crowded, Bitmap1, 4, 700},
+      {"crowded, small picture", Crowded, Small, 4, 700},
+      {"crowded, narrow picture", Crowded, Narrow, 4, 700},
+  };
+  MemoryView view;
+  Journey journey(view);
+  InitEventTexts(journey.Events);
+  const ChartColors colors;
+  for (const Case& c : cases) {
+    journey.DataImage = c.image();
+    const QImage background = c.background();
+    ASSERT_FALSE(background.isNull()) << c.name;
+    int screens = 0;
+    for (int scroll = 0; scroll <= c.last; scroll += c.step) {
+      const auto start = static_cast<std::uint32_t>(scroll) * chart::kBytesPerScrollStep;
+      QImage drawn = background;
+      QImage expected = background;
+      std::int32_t cursor = 0;
+      {
+        QtCanvas canvas(drawn);
+        WalkChart(journey, canvas, colors, cursor, start);
+      }
+      {
+        PainterCanvas canvas(expected);
+        WalkChart(journey, canvas, colors, cursor, start);
+      }
+      if (drawn != expected) {
+        for (int y = 0; y < drawn.height(); ++y) {
+          for (int x = 0; x < drawn.width(); ++x) {
+            ASSERT_EQ(drawn.pixel(x, y), expected.pixel(x, y))
+                << c.name << ", scroll position " << scroll << ", pixel " << x << "," << y;
+          }
+        }
+      }
+      ++screens;
+    }
+    EXPECT_GT(screens, 100) << c.name;
+  }
+  EXPECT_TRUE(view.messages().empty());
+}
+
+}  // namespace
+}  // namespace vantora
