@@ -138,26 +138,25 @@ void QtCanvas::LineTo(int x, int y) {
   }
 }
 
-// The cell drawn as the painter draws it, with a margin of `around` on every
-// side, on a picture of the same resolution.
-QImage QtCanvas::Probe(const Cell& cell, QRgb around) const {
-  const int margin = 2 * metrics_->height();
-  const QImage* device = static_cast<const QImage*>(painter_.device());
-  QImage probe(cell.width + 2 * margin, metrics_->height() + 2 * margin, QImage::Format_RGB32);
-  probe.setDotsPerMeterX(device->dotsPerMeterX());
-  probe.setDotsPerMeterY(device->dotsPerMeterY());
-  probe.fill(around);
-  QPainter painter(&probe);
-  painter.setFont(painter_.font());
-  painter.setBackgroundMode(painter_.backgroundMode());
-  painter.setBackground(painter_.background());
-  painter.setPen(painter_.pen());
-  painter.fillRect(margin, margin, cell.width, metrics_->height(), Qt::white);
-  painter.drawStaticText(margin, margin, cell.text);
-  return probe;
+// One picture and painter per canvas to try new texts on, at least `width`
+// by `height`, at the resolution of the picture drawn on.
+QPainter& QtCanvas::ProbePainter(int width, int height) {
+  if (probe_.width() < width || probe_.height() < height) {
+    if (probe_painter_.isActive()) probe_painter_.end();
+    const auto* device = static_cast<const QImage*>(painter_.device());
+    probe_ = QImage(std::max(width, 2 * probe_.width()), height, QImage::Format_RGB32);
+    probe_.setDotsPerMeterX(device->dotsPerMeterX());
+    probe_.setDotsPerMeterY(device->dotsPerMeterY());
+    probe_painter_.begin(&probe_);
+    probe_painter_.setFont(painter_.font());
+    probe_painter_.setBackgroundMode(painter_.backgroundMode());
+    probe_painter_.setBackground(painter_.background());
+    probe_painter_.setPen(painter_.pen());
+  }
+  return probe_painter_;
 }
 
-QtCanvas::Cell QtCanvas::MakeCell(std::string_view cp1250) const {
+QtCanvas::Cell QtCanvas::MakeCell(std::string_view cp1250) {
   Cell cell;
   const QString text = Cp1250ToQString(cp1250);
   cell.text.setTextFormat(Qt::PlainText);
@@ -167,23 +166,30 @@ QtCanvas::Cell QtCanvas::MakeCell(std::string_view cp1250) const {
   if (!painter_.isActive() || cell.width <= 0) return cell;
 
   // A copy of the cell is what the painter draws only if nothing of the text
-  // lands outside it: drawn on white and on black, the margins must stay so.
-  const QImage on_white = Probe(cell, qRgb(255, 255, 255));
-  const QImage on_black = Probe(cell, qRgb(0, 0, 0));
-  const int margin = 2 * metrics_->height();
-  const QRect inside(margin, margin, cell.width, metrics_->height());
-  for (int y = 0; y < on_white.height(); ++y) {
-    const auto* w = reinterpret_cast<const QRgb*>(on_white.constScanLine(y));
-    const auto* b = reinterpret_cast<const QRgb*>(on_black.constScanLine(y));
-    const bool row_inside = y >= inside.top() && y <= inside.bottom();
-    for (int x = 0; x < on_white.width(); ++x) {
-      const bool ok = row_inside && x >= inside.left() && x <= inside.right()
-                          ? w[x] == b[x]
-                          : w[x] == qRgb(255, 255, 255) && b[x] == qRgb(0, 0, 0);
-      if (!ok) return cell;
-    }
+  // lands outside it. Drawn with a margin on a picture of the same resolution,
+  // in a colour that both a glyph's edge (darker red) and the cell's white
+  // (bluer) would change, the margin must stay as it was.
+  const int height = metrics_->height();
+  const int margin = height;
+  const int probe_width = cell.width + 2 * margin;
+  const QRgb around = qRgb(255, 255, 254);
+  QPainter& painter = ProbePainter(probe_width, height + 2 * margin);
+  painter.fillRect(0, 0, probe_width, height + 2 * margin, QColor(around));
+  painter.fillRect(margin, margin, cell.width, height, Qt::white);
+  painter.drawStaticText(margin, margin, cell.text);
+  const QImage& probe = probe_;
+  const auto unchanged = [around](const QRgb* from, const QRgb* to) {
+    return std::all_of(from, to, [around](QRgb c) { return c == around; });
+  };
+  for (int y = 0; y < height + 2 * margin; ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(probe.constScanLine(y));
+    const bool clear = y < margin || y >= margin + height
+                           ? unchanged(row, row + probe_width)
+                           : unchanged(row, row + margin) &&
+                                 unchanged(row + margin + cell.width, row + probe_width);
+    if (!clear) return cell;
   }
-  cell.picture = on_white.copy(inside);
+  cell.picture = probe.copy(margin, margin, cell.width, height);
   return cell;
 }
 

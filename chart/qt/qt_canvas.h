@@ -43,8 +43,8 @@ class QtCanvas : public Canvas {
  private:
   void Fill(int x, int y, int width, int height);
   const Cell& CellFor(std::string_view cp1250);
-  Cell MakeCell(std::string_view cp1250) const;
-  QImage Probe(const Cell& cell, QRgb around) const;
+  Cell MakeCell(std::string_view cp1250);
+  QPainter& ProbePainter(int width, int height);
 
   QPainter painter_;
   QFont font_;
@@ -57,6 +57,9 @@ class QtCanvas : public Canvas {
   int width_ = 0;
   int height_ = 0;
   std::optional<QFontMetrics> metrics_;
+  // Where new texts are tried; its painter ends before the picture goes.
+  QImage probe_;
+  QPainter probe_painter_;
   struct CellCache* cells_ = nullptr;
 };
 
