@@ -46,29 +46,32 @@ CellCache& CacheFor(const QFont& font, const QImage* device) {
 }  // namespace
 
 QtCanvas::QtCanvas(QImage& image) : font_(QGuiApplication::font()) {
-  if (!image.isNull()) {
-    if (image.format() != QImage::Format_RGB32) {
-      image = image.convertToFormat(QImage::Format_RGB32);
+  if (image.isNull()) return;
+  if (image.format() != QImage::Format_RGB32) image = image.convertToFormat(QImage::Format_RGB32);
+  painter_.begin(&image);
+  // Texts hide what lies behind their whole cell.
+  painter_.setBackgroundMode(Qt::OpaqueMode);
+  painter_.setBackground(QBrush(Qt::white));
+  painter_.setPen(Qt::black);
+  // The painter holds the only reference now: no copy is made here.
+  bits_ = reinterpret_cast<QRgb*>(image.bits());
+  stride_ = image.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
+  width_ = image.width();
+  height_ = image.height();
+}
+
+// Measured for the device that is drawn on, so that measure and drawing agree.
+const QFontMetrics& QtCanvas::Metrics() {
+  if (!metrics_) {
+    if (painter_.isActive()) {
+      metrics_.emplace(painter_.fontMetrics());
+      cells_ = &CacheFor(painter_.font(), static_cast<const QImage*>(painter_.device()));
+    } else {
+      metrics_.emplace(font_);
+      cells_ = &CacheFor(font_, nullptr);
     }
-    painter_.begin(&image);
-    // Texts hide what lies behind their whole cell.
-    painter_.setBackgroundMode(Qt::OpaqueMode);
-    painter_.setBackground(QBrush(Qt::white));
-    painter_.setPen(Qt::black);
-    // The painter holds the only reference now: no copy is made here.
-    bits_ = reinterpret_cast<QRgb*>(image.bits());
-    stride_ = image.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
-    width_ = image.width();
-    height_ = image.height();
   }
-  // Measured for the device that is drawn on, so that measure and drawing agree.
-  if (painter_.isActive()) {
-    metrics_.emplace(painter_.fontMetrics());
-    cells_ = &CacheFor(painter_.font(), &image);
-  } else {
-    metrics_.emplace(font_);
-    cells_ = &CacheFor(font_, nullptr);
-  }
+  return *metrics_;
 }
 
 void QtCanvas::MoveTo(int x, int y) {
@@ -162,14 +165,14 @@ QtCanvas::Cell QtCanvas::MakeCell(std::string_view cp1250) {
   cell.text.setTextFormat(Qt::PlainText);
   cell.text.setText(text);
   cell.text.prepare(QTransform(), painter_.isActive() ? painter_.font() : font_);
-  cell.width = metrics_->horizontalAdvance(text);
+  cell.width = Metrics().horizontalAdvance(text);
   if (!painter_.isActive() || cell.width <= 0) return cell;
 
   // A copy of the cell is what the painter draws only if nothing of the text
   // lands outside it. Drawn with a margin on a picture of the same resolution,
   // in a colour that both a glyph's edge (darker red) and the cell's white
   // (bluer) would change, the margin must stay as it was.
-  const int height = metrics_->height();
+  const int height = Metrics().height();
   const int margin = height;
   const int probe_width = cell.width + 2 * margin;
   const QRgb around = qRgb(255, 255, 254);
@@ -194,10 +197,11 @@ QtCanvas::Cell QtCanvas::MakeCell(std::string_view cp1250) {
 }
 
 const QtCanvas::Cell& QtCanvas::CellFor(std::string_view cp1250) {
+  const int height = Metrics().height();
   auto& cells = cells_->cells;
   if (const auto found = cells.find(cp1250); found != cells.end()) return found->second;
   Cell cell = MakeCell(cp1250);
-  const qsizetype pixels = static_cast<qsizetype>(cell.width + 1) * metrics_->height();
+  const qsizetype pixels = static_cast<qsizetype>(cell.width + 1) * height;
   if (cells_->pixels + pixels > kMaxCachedPixels) {
     cells.clear();
     cells_->pixels = 0;
@@ -209,7 +213,7 @@ const QtCanvas::Cell& QtCanvas::CellFor(std::string_view cp1250) {
 void QtCanvas::TextOutAt(int x, int y, std::string_view cp1250) {
   if (!painter_.isActive()) return;
   const Cell& cell = CellFor(cp1250);
-  const int height = metrics_->height();
+  const int height = Metrics().height();
   if (cell.picture.isNull()) {
     // The whole cell is white behind the characters.
     painter_.fillRect(x, y, cell.width, height, Qt::white);
@@ -233,7 +237,7 @@ int QtCanvas::TextWidth(std::string_view cp1250) {
 }
 
 int QtCanvas::TextHeight(std::string_view) {
-  return metrics_->height();
+  return Metrics().height();
 }
 
 }  // namespace vantora

@@ -42,6 +42,7 @@ class QtCanvas : public Canvas {
 
  private:
   void Fill(int x, int y, int width, int height);
+  const QFontMetrics& Metrics();
   const Cell& CellFor(std::string_view cp1250);
   Cell MakeCell(std::string_view cp1250);
   QPainter& ProbePainter(int width, int height);
