@@ -15,7 +15,6 @@
 #include "chart/chart_colors.h"
 #include "chart/chart_geometry.h"
 #include "chart/chart_walk.h"
-#include "chart/qt/background.h"
 #include "chart/qt/qt_canvas.h"
 #include "chart/qt/qt_text.h"
 #include "journey/event_text.h"
@@ -105,9 +104,9 @@ Image Crowded() {
 }
 
 QImage Bitmap1() {
-  QImage image;
-  EXPECT_TRUE(LoadBitmapResource(BackgroundPaths{}.resource, image));
-  return image;
+  QImage image(QString::fromUtf8(VANTORA_BITMAP1));
+  EXPECT_FALSE(image.isNull());
+  return image.convertToFormat(QImage::Format_RGB32);
 }
 
 // Smaller than the chart: lines are cut at its right, texts at its bottom
