@@ -47,10 +47,10 @@ ReadOutcome ReadDataFile(const std::filesystem::path& name, Image& staging) {
   std::FILE* f = OpenRegular(name, false);
   if (!f) return ReadOutcome::OpenFailed;
   staging.fill(rcFill);
-  std::uint32_t n = 0;
-  int c = 0;
-  // A read error ends the read like the end of the file.
-  while (n < kImageSize && (c = std::getc(f)) != EOF) staging[n++] = static_cast<std::uint8_t>(c);
+  if (std::fread(staging.data(), 1, staging.size(), f) < staging.size()) {
+    // A short file, or a read error, which ends the read like the end of the
+    // file: the rest stays filler.
+  }
   return std::fclose(f) == 0 ? ReadOutcome::Ok : ReadOutcome::CloseFailed;
 }
 

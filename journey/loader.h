@@ -9,8 +9,8 @@
 namespace vantora {
 
 enum class ReadOutcome { Ok, OpenFailed, CloseFailed };
-// Fills `staging` with rcFill and reads at most kImageSize bytes into it, one
-// byte at a time. Only a regular file is opened.
+// Fills `staging` with rcFill and reads at most kImageSize bytes into it from
+// the start. Only a regular file is opened.
 ReadOutcome ReadDataFile(const std::filesystem::path& name, Image& staging);
 
 struct MarkerScan {
