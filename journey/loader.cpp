@@ -4,6 +4,7 @@
 #include <sys/types.h>
 
 #include <cstdio>
+#include <cstring>
 
 #ifndef _WIN32
 #include <fcntl.h>
@@ -72,9 +73,17 @@ void Rotate(const Image& staging, std::uint32_t m, Image& image) {
 DumpOutcome WriteDump(const std::filesystem::path& name, const Image& image) {
   std::FILE* f = OpenRegular(name, true);
   if (!f) return DumpOutcome::OpenFailed;
-  for (const std::uint8_t b : image) {
-    if (b == 0x0A) std::putc(0x0D, f);
-    std::putc(b, f);
+  // The runs between line feeds in blocks, each line feed with its 0x0D.
+  const std::uint8_t* from = image.data();
+  const std::uint8_t* const end = image.data() + image.size();
+  while (from < end) {
+    const auto* lf = static_cast<const std::uint8_t*>(
+        std::memchr(from, 0x0A, static_cast<std::size_t>(end - from)));
+    const std::uint8_t* const upto = lf != nullptr ? lf : end;
+    std::fwrite(from, 1, static_cast<std::size_t>(upto - from), f);
+    if (lf == nullptr) break;
+    std::fwrite("\r\n", 1, 2, f);
+    from = lf + 1;
   }
   // A failed write shows at the close: the error flag or the last flush.
   const bool write_error = std::ferror(f) != 0;
