@@ -2,6 +2,7 @@
 // charts must be, pixel for pixel, what QPainter draws for the same calls.
 #include <gtest/gtest.h>
 
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
@@ -9,6 +10,8 @@
 #include <QStaticText>
 #include <cstdlib>
 #include <functional>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <utility>
 
@@ -130,14 +133,46 @@ struct Case {
   int last = kScrollMaximum;
 };
 
-TEST(QtCanvasPixels, ChartsAsQPainterDrawsThem) {
+// The canvas writes in the application's font. Beside the default, fonts
+// whose glyphs reach beyond their cells (italic), whose metrics are
+// fractional, and a bitmap face without antialiasing.
+struct FontCase {
+  const char* name;
+  std::function<std::optional<QFont>()> font;
+  int sparser;  // scroll steps times this
+};
+void PrintTo(const FontCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+std::optional<QFont> FromFile(const char* file, int pixels) {
+  const int id = QFontDatabase::addApplicationFont(QString::fromUtf8(file));
+  if (id < 0) return std::nullopt;
+  QFont font(QFontDatabase::applicationFontFamilies(id).value(0));
+  font.setPixelSize(pixels);
+  return font;
+}
+
+class QtCanvasPixels : public ::testing::TestWithParam<FontCase> {
+ protected:
+  void SetUp() override {
+    const std::optional<QFont> font = GetParam().font();
+    if (!font) GTEST_SKIP() << "the font is not installed";
+    QGuiApplication::setFont(*font);
+  }
+  void TearDown() override { QGuiApplication::setFont(saved_); }
+  const QFont saved_ = QGuiApplication::font();
+};
+
+TEST_P(QtCanvasPixels, ChartsAsQPainterDrawsThem) {
+  const int sparser = GetParam().sparser;
   const Case cases[] = {
-      {"sample", [] { return Example("sample.mra"); }, Bitmap1, 7},
-      {"one day", [] { return Example("one-day.mra"); }, Bitmap1, 5},
-      {"unknown byte", [] { return Example("unknown-byte.mra"); }, Bitmap1, 29},
-      {"crowded", Crowded, Bitmap1, 4, 700},
-      {"crowded, small picture", Crowded, Small, 4, 700},
-      {"crowded, narrow picture", Crowded, Narrow, 4, 700},
+      {"sample", [] { return Example("sample.mra"); }, Bitmap1, 7 * sparser},
+      {"one day", [] { return Example("one-day.mra"); }, Bitmap1, 5 * sparser},
+      {"unknown byte", [] { return Example("unknown-byte.mra"); }, Bitmap1, 29 * sparser},
+      {"crowded", Crowded, Bitmap1, 4 * sparser, 700},
+      {"crowded, small picture", Crowded, Small, 4 * sparser, 700},
+      {"crowded, narrow picture", Crowded, Narrow, 4 * sparser, 700},
   };
   MemoryView view;
   Journey journey(view);
@@ -171,10 +206,26 @@ TEST(QtCanvasPixels, ChartsAsQPainterDrawsThem) {
       }
       ++screens;
     }
-    EXPECT_GT(screens, 100) << c.name;
+    EXPECT_GT(screens, 100 / sparser) << c.name;
   }
   EXPECT_TRUE(view.messages().empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Fonts, QtCanvasPixels,
+    ::testing::Values(
+        FontCase{"default", [] { return std::optional(QGuiApplication::font()); }, 1},
+        FontCase{"serif_italic_fractional",
+                 [] {
+                   QFont font("DejaVu Serif");
+                   font.setItalic(true);
+                   font.setPointSizeF(9.7);
+                   return font;
+                 },
+                 4},
+        FontCase{"ms_sans_serif_bitmap",
+                 [] { return FromFile("/usr/share/wine/fonts/ms_sans_serif.ttf", 11); }, 4}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace vantora
