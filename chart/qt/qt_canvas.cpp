@@ -164,7 +164,6 @@ QtCanvas::Cell QtCanvas::MakeCell(std::string_view cp1250) {
   const QString text = Cp1250ToQString(cp1250);
   cell.text.setTextFormat(Qt::PlainText);
   cell.text.setText(text);
-  cell.text.prepare(QTransform(), painter_.isActive() ? painter_.font() : font_);
   cell.width = Metrics().horizontalAdvance(text);
   if (!painter_.isActive() || cell.width <= 0) return cell;
 
@@ -179,7 +178,12 @@ QtCanvas::Cell QtCanvas::MakeCell(std::string_view cp1250) {
   QPainter& painter = ProbePainter(probe_width, height + 2 * margin);
   painter.fillRect(0, 0, probe_width, height + 2 * margin, QColor(around));
   painter.fillRect(margin, margin, cell.width, height, Qt::white);
-  painter.drawStaticText(margin, margin, cell.text);
+  // The static text's top left corner is the plain text's baseline at the
+  // exact ascent below it: the same glyphs at the same places, laid out
+  // without the static text's line layout. The static text itself is laid
+  // out only where the painter must draw it.
+  const qreal ascent = QFontMetricsF(painter.font(), painter.device()).ascent();
+  painter.drawText(QPointF(margin, margin + ascent), text);
   const QImage& probe = probe_;
   const auto unchanged = [around](const QRgb* from, const QRgb* to) {
     return std::all_of(from, to, [around](QRgb c) { return c == around; });
