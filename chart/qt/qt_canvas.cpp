@@ -70,8 +70,15 @@ const QFontMetrics& QtCanvas::Metrics() {
       metrics_.emplace(font_);
       cells_ = &CacheFor(font_, nullptr);
     }
+    // Asked for every text; the metrics look the font's engine up each time.
+    cell_height_ = metrics_->height();
   }
   return *metrics_;
+}
+
+int QtCanvas::TextCellHeight() {
+  Metrics();
+  return cell_height_;
 }
 
 void QtCanvas::MoveTo(int x, int y) {
@@ -171,7 +178,7 @@ QtCanvas::Cell QtCanvas::MakeCell(std::string_view cp1250) {
   // lands outside it. Drawn with a margin on a picture of the same resolution,
   // in a colour that both a glyph's edge (darker red) and the cell's white
   // (bluer) would change, the margin must stay as it was.
-  const int height = Metrics().height();
+  const int height = TextCellHeight();
   const int margin = height;
   const int probe_width = cell.width + 2 * margin;
   const QRgb around = qRgb(255, 255, 254);
@@ -201,7 +208,7 @@ QtCanvas::Cell QtCanvas::MakeCell(std::string_view cp1250) {
 }
 
 const QtCanvas::Cell& QtCanvas::CellFor(std::string_view cp1250) {
-  const int height = Metrics().height();
+  const int height = TextCellHeight();
   auto& cells = cells_->cells;
   if (const auto found = cells.find(cp1250); found != cells.end()) return found->second;
   Cell cell = MakeCell(cp1250);
@@ -217,7 +224,7 @@ const QtCanvas::Cell& QtCanvas::CellFor(std::string_view cp1250) {
 void QtCanvas::TextOutAt(int x, int y, std::string_view cp1250) {
   if (!painter_.isActive()) return;
   const Cell& cell = CellFor(cp1250);
-  const int height = Metrics().height();
+  const int height = TextCellHeight();
   if (cell.picture.isNull()) {
     // The whole cell is white behind the characters.
     painter_.fillRect(x, y, cell.width, height, Qt::white);
@@ -241,7 +248,7 @@ int QtCanvas::TextWidth(std::string_view cp1250) {
 }
 
 int QtCanvas::TextHeight(std::string_view) {
-  return Metrics().height();
+  return TextCellHeight();
 }
 
 }  // namespace vantora

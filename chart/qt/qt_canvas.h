@@ -43,6 +43,7 @@ class QtCanvas : public Canvas {
  private:
   void Fill(int x, int y, int width, int height);
   const QFontMetrics& Metrics();
+  int TextCellHeight();
   const Cell& CellFor(std::string_view cp1250);
   Cell MakeCell(std::string_view cp1250);
   QPainter& ProbePainter(int width, int height);
@@ -58,6 +59,7 @@ class QtCanvas : public Canvas {
   int width_ = 0;
   int height_ = 0;
   std::optional<QFontMetrics> metrics_;
+  int cell_height_ = 0;
   // Where new texts are tried; its painter ends before the picture goes.
   QImage probe_;
   QPainter probe_painter_;
