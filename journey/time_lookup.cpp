@@ -128,7 +128,14 @@ TimeLookup LookUpTimeAt(const Image& image, std::uint32_t a) {
         q += 2;
         break;
       case rcPlace:
-        // Past the 0x00 that ends the name; beyond the image when it is cut off.
+        // Past the 0x00 that ends the name; beyond the image when it is cut
+        // off. Most names end within the first word.
+        if (q + 9 <= kImageSize) {
+          if (const std::uint64_t m = FirstZero(Word(image.data() + q + 1)); m != 0) {
+            q += 2 + FirstByte(m);
+            break;
+          }
+        }
         q = FirstMarked(image, q + 1, kImageSize, FirstZero) + 1;
         break;
       case rcEnd:
