@@ -32,13 +32,15 @@ std::vector<std::uint8_t> FullRecording();
 // (register it with UseManualTime); the counters give the floor's time per
 // iteration and the work's ratio to it, so that the figure means the same on
 // a slow or busy machine.
+// `prepare`, untimed, runs before each iteration (a new screen to draw).
 // Returns the work's mean time per iteration, in seconds.
-template <class Floor, class Work>
-double TimeAgainstFloor(benchmark::State& state, Floor&& floor, Work&& work) {
+template <class Floor, class Work, class Prepare>
+double TimeAgainstFloor(benchmark::State& state, Floor&& floor, Work&& work, Prepare&& prepare) {
   using Clock = std::chrono::steady_clock;
   std::chrono::duration<double> floor_total{}, work_total{};
   bool floor_first = true;
   for (auto _ : state) {
+    prepare();
     std::chrono::duration<double> floor_time{}, work_time{};
     if (floor_first) {
       const auto t0 = Clock::now();
@@ -67,6 +69,11 @@ double TimeAgainstFloor(benchmark::State& state, Floor&& floor, Work&& work) {
   state.counters["ratio"] = work_total.count() / floor_total.count();
   return state.iterations() == 0 ? 0.0
                                  : work_total.count() / static_cast<double>(state.iterations());
+}
+
+template <class Floor, class Work>
+double TimeAgainstFloor(benchmark::State& state, Floor&& floor, Work&& work) {
+  return TimeAgainstFloor(state, floor, work, [] {});
 }
 
 }  // namespace vantora::bench

@@ -1,7 +1,7 @@
 // A successful load of a full recording, against the file input and output
 // that no load can avoid.
-#include <array>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 
 #include "bench/bench_support.h"
@@ -12,17 +12,24 @@
 namespace vantora::bench {
 namespace {
 
-// Read the file and write 64 KiB, both byte by byte through the C stream.
-void ReadAndWriteBytes(const char* file, const char* dump) {
-  static std::array<std::uint8_t, kImageSize> buffer;
+// What no load can skip: read the file in one block, and write the image
+// as the dump has it, a 0x0D before every 0x0A, in blocks between them.
+void ReadAndWriteBlocks(const char* file, const char* dump) {
+  static Image buffer;
   std::FILE* in = std::fopen(file, "rb");
-  std::size_t n = 0;
-  int c = 0;
-  while (n < buffer.size() && (c = std::getc(in)) != EOF)
-    buffer[n++] = static_cast<std::uint8_t>(c);
+  const std::size_t n = std::fread(buffer.data(), 1, buffer.size(), in);
   std::fclose(in);
   std::FILE* out = std::fopen(dump, "wb");
-  for (const std::uint8_t b : buffer) std::putc(b, out);
+  const std::uint8_t* from = buffer.data();
+  const std::uint8_t* const end = buffer.data() + n;
+  while (from < end) {
+    const auto* lf = static_cast<const std::uint8_t*>(std::memchr(from, 0x0A, end - from));
+    const std::uint8_t* const upto = lf != nullptr ? lf : end;
+    std::fwrite(from, 1, upto - from, out);
+    if (lf == nullptr) break;
+    std::fputs("\r\n", out);
+    from = lf + 1;
+  }
   std::fclose(out);
   benchmark::DoNotOptimize(buffer.data());
 }
@@ -49,7 +56,7 @@ void BM_Load(benchmark::State& state) {
     return;
   }
   TimeAgainstFloor(
-      state, [] { ReadAndWriteBytes("recording.mra", "floor-dump"); }, load);
+      state, [] { ReadAndWriteBlocks("recording.mra", "floor-dump"); }, load);
   state.counters["trips"] = static_cast<double>(view.items().size());
 }
 BENCHMARK(BM_Load)

@@ -1,6 +1,10 @@
-// TimeTextAt at its worst: the sample at the end of the image, the only time
-// stamp at its start, so that it searches back over the whole image and walks
-// forward over it again.
+// TimeTextAt where it costs most: the sample at the end of the image and the
+// only time stamp at its start, so that it searches back over the whole image
+// and walks forward over it again; against one plain pass over the image.
+// What lies between decides how fast the walk can go, hence three cases.
+#include <random>
+#include <string>
+
 #include "bench/bench_support.h"
 #include "journey/journey.h"
 #include "journey/memory_view.h"
@@ -16,17 +20,9 @@ std::uint32_t SearchBack(const Image& image, std::uint32_t from) {
   return p;
 }
 
-void BM_TimeTextAtWorst(benchmark::State& state) {
-  MemoryView view;
-  Journey journey(view);
-  journey.StartUp(std::nullopt);
-  auto& image = journey.DataImage;
+// Mostly samples with a little of everything the walk steps over.
+void MostlySamples(Image& image) {
   image.fill(30);
-  image[0] = image[1] = image[2] = image[3] = rcEnd;
-  image[4] = rcTime;
-  image[5] = image[6] = image[7] = 0;
-  image[8] = 1;
-  // Mostly samples with a little of everything the walk steps over.
   for (std::uint32_t p = 100; p + 16 < kImageSize; p += 97) {
     image[p] = rcFill;
     image[p + 1] = rcEvent;
@@ -37,7 +33,72 @@ void BM_TimeTextAtWorst(benchmark::State& state) {
     image[p + 9] = 'A';
     image[p + 10] = 0;
   }
+}
+
+// Filler all the way from the time stamp to the sample.
+void Filler(Image& image) {
+  image.fill(rcFill);
+}
+
+// A record before every sample, as on a recording stopped at every few
+// metres: event, odometer reading, place name, sample, in the recorder's order.
+void DenseRecords(Image& image) {
+  image.fill(30);
+  std::mt19937 rng(12);
+  std::uint32_t p = 9;
+  while (p + 16 < kImageSize) {
+    image[p++] = rcEvent;
+    image[p++] = static_cast<std::uint8_t>(rng() % 8);
+    image[p++] = rcOdometer;
+    for (int i = 0; i < 4; ++i) image[p++] = static_cast<std::uint8_t>(rng() % 200);
+    image[p++] = rcPlace;
+    for (int n = 1 + static_cast<int>(rng() % 8); n > 0; --n) {
+      image[p++] = static_cast<std::uint8_t>('a' + rng() % 26);
+    }
+    image[p++] = 0;
+    image[p++] = static_cast<std::uint8_t>(rng() % 150);
+  }
+}
+
+// Records back to back in a random order and nothing else: no recorder writes
+// this, but no branch predictor guesses it either.
+void ShuffledRecords(Image& image) {
+  image.fill(30);
+  std::mt19937 rng(12);
+  std::uint32_t p = 9;
+  while (p + 16 < kImageSize) {
+    switch (rng() % 3) {
+      case 0:
+        image[p++] = rcEvent;
+        image[p++] = static_cast<std::uint8_t>(rng() % 8);
+        break;
+      case 1:
+        image[p++] = rcOdometer;
+        for (int i = 0; i < 4; ++i) image[p++] = static_cast<std::uint8_t>(rng() % 200);
+        break;
+      default:
+        image[p++] = rcPlace;
+        for (int n = 1 + static_cast<int>(rng() % 6); n > 0; --n) {
+          image[p++] = static_cast<std::uint8_t>('a' + rng() % 26);
+        }
+        image[p++] = 0;
+        break;
+    }
+  }
+}
+
+void BM_TimeTextAt(benchmark::State& state, void (*make)(Image&)) {
+  MemoryView view;
+  Journey journey(view);
+  journey.StartUp(std::nullopt);
+  auto& image = journey.DataImage;
+  make(image);
+  image[0] = image[1] = image[2] = image[3] = rcEnd;
+  image[4] = rcTime;
+  image[5] = image[6] = image[7] = 0;
+  image[8] = 1;
   const std::uint32_t last = kImageSize - 1;
+  image[last] = 30;
   // Nothing else may stop the back search.
   for (std::uint32_t p = 5; p < kImageSize; ++p) {
     if (image[p] == rcTime) image[p] = 30;
@@ -50,13 +111,26 @@ void BM_TimeTextAtWorst(benchmark::State& state) {
         benchmark::DoNotOptimize(text);
       });
   if (!view.messages().empty()) state.SkipWithError("the walk met unknown data");
+  if (text == nullptr || text[0] == '[') state.SkipWithError("the walk found no time");
   state.counters["ns_per_byte"] = seconds * 1e9 / kImageSize;
 }
-BENCHMARK(BM_TimeTextAtWorst)
-    ->UseManualTime()
-    ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(9)
-    ->DisplayAggregatesOnly(true);
+struct Case {
+  const char* name;
+  void (*make)(Image&);
+};
+const bool registered = [] {
+  for (const Case& c :
+       {Case{"MostlySamples", MostlySamples}, Case{"Filler", Filler},
+        Case{"DenseRecords", DenseRecords}, Case{"ShuffledRecords", ShuffledRecords}}) {
+    benchmark::RegisterBenchmark((std::string("BM_TimeTextAt/") + c.name).c_str(), BM_TimeTextAt,
+                                 c.make)
+        ->UseManualTime()
+        ->Unit(benchmark::kMicrosecond)
+        ->Repetitions(9)
+        ->DisplayAggregatesOnly(true);
+  }
+  return true;
+}();
 
 }  // namespace
 }  // namespace vantora::bench

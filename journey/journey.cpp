@@ -6,6 +6,7 @@
 #include "journey/file_names.h"
 #include "journey/journey_texts.h"
 #include "journey/loader.h"
+#include "journey/time_lookup.h"
 
 namespace vantora {
 
@@ -148,39 +149,16 @@ void Journey::ListBox1Click() {
 }
 
 const char* Journey::TimeTextAt(std::uint32_t a) {
-  static constexpr auto kUnknown = texts::kUnknownTime;
-  if (a >= kImageSize) return kUnknown.c_str();
-  std::uint32_t p = a;
-  while (DataImage[p] != rcTime) {
-    if (p == 0) return kUnknown.c_str();
-    --p;
+  const TimeLookup found = LookUpTimeAt(DataImage, a);
+  if (found.kind == TimeLookup::Kind::Time) return FormatPackedTime(found.time);
+  // The box runs its own message loop: a redraw reaching this position again
+  // meanwhile gets the answer without a second box.
+  if (found.kind == TimeLookup::Kind::UnknownData && !unknown_box_open_) {
+    unknown_box_open_ = true;
+    ShowUnknownData({found.pos, found.byte});
+    unknown_box_open_ = false;
   }
-  if (!HasValue32(p)) return kUnknown.c_str();
-  PackedTime t = ReadValue32(DataImage, p);
-
-  std::uint32_t q = p;
-  while (q < kImageSize) {
-    const std::uint8_t b = DataImage[q];
-    if (IsSample(b)) {
-      if (q >= a) return FormatPackedTime(t);
-      ++t;
-      ++q;
-      continue;
-    }
-    if (b == rcEnd) return kUnknown.c_str();
-    if (IsUnknown(b)) {
-      // The box runs its own message loop: a redraw reaching this position
-      // again meanwhile gets the answer without a second box.
-      if (!unknown_box_open_) {
-        unknown_box_open_ = true;
-        ShowUnknownData({q, b});
-        unknown_box_open_ = false;
-      }
-      return kUnknown.c_str();
-    }
-    q = SkipRecord(DataImage, q);
-  }
-  return kUnknown.c_str();
+  return texts::kUnknownTime.c_str();
 }
 
 }  // namespace vantora

@@ -3,16 +3,53 @@
 #include <QColor>
 #include <QFontMetrics>
 #include <QGuiApplication>
-#include <QHash>
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <unordered_map>
 
 #include "chart/qt/qt_text.h"
 #include "chart/qt/window_font.h"
 
 namespace vantora {
 
+namespace {
+struct BytesHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+}  // namespace
+
+// Laying a text out and blending its glyphs is most of what a redraw costs,
+// and every redraw shows most texts of the one before it again: the cells are
+// kept by their bytes, per font and resolution, up to a budget of pixels.
+struct CellCache {
+  std::unordered_map<std::string, QtCanvas::Cell, BytesHash, std::equal_to<>> cells;
+  qsizetype pixels = 0;
+};
+
+namespace {
+constexpr qsizetype kMaxCachedPixels = qsizetype{1} << 20;  // 4 MiB of RGB32
+
+CellCache& CacheFor(const QFont& font, const QImage* device) {
+  static std::unordered_map<std::string, std::unique_ptr<CellCache>> caches;
+  std::string key = font.key().toStdString();
+  if (device != nullptr) {
+    key += '/' + std::to_string(device->dotsPerMeterX()) + 'x' +
+           std::to_string(device->dotsPerMeterY());
+  }
+  auto& cache = caches[key];
+  if (!cache) cache = std::make_unique<CellCache>();
+  return *cache;
+}
+}  // namespace
+
 // The chart writes in the window's font.
-QtCanvas::QtCanvas(QImage& image) : font_(WindowFont()) {
+QtCanvas::QtCanvas(QImage& image) : QtCanvas(image, WindowFont()) {}
+
+QtCanvas::QtCanvas(QImage& image, const QFont& font) : font_(font) {
   if (image.isNull()) return;
   if (image.format() != QImage::Format_RGB32) image = image.convertToFormat(QImage::Format_RGB32);
   painter_.begin(&image);
@@ -21,6 +58,32 @@ QtCanvas::QtCanvas(QImage& image) : font_(WindowFont()) {
   painter_.setBackgroundMode(Qt::OpaqueMode);
   painter_.setBackground(QBrush(Qt::white));
   painter_.setPen(Qt::black);
+  // The painter holds the only reference now: no copy is made here.
+  bits_ = reinterpret_cast<QRgb*>(image.bits());
+  stride_ = image.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
+  width_ = image.width();
+  height_ = image.height();
+}
+
+// Measured for the device that is drawn on, so that measure and drawing agree.
+const QFontMetrics& QtCanvas::Metrics() {
+  if (!metrics_) {
+    if (painter_.isActive()) {
+      metrics_.emplace(painter_.fontMetrics());
+      cells_ = &CacheFor(painter_.font(), static_cast<const QImage*>(painter_.device()));
+    } else {
+      metrics_.emplace(font_);
+      cells_ = &CacheFor(font_, nullptr);
+    }
+    // Asked for every text; the metrics look the font's engine up each time.
+    cell_height_ = metrics_->height();
+  }
+  return *metrics_;
+}
+
+int QtCanvas::TextCellHeight() {
+  Metrics();
+  return cell_height_;
 }
 
 void QtCanvas::MoveTo(int x, int y) {
@@ -28,8 +91,19 @@ void QtCanvas::MoveTo(int x, int y) {
   y_ = y;
 }
 
+// As QPainter::fillRect with an opaque colour, clipped to the picture.
 void QtCanvas::Fill(int x, int y, int width, int height) {
-  if (painter_.isActive()) painter_.fillRect(x, y, width, height, QColor(pen_.r, pen_.g, pen_.b));
+  if (bits_ == nullptr) return;
+  const int left = std::max(x, 0);
+  const int right = std::min(x + width, width_);
+  const int top = std::max(y, 0);
+  const int bottom = std::min(y + height, height_);
+  if (left >= right || top >= bottom) return;
+  const QRgb color = qRgb(pen_.r, pen_.g, pen_.b);
+  for (int row = top; row < bottom; ++row) {
+    QRgb* line = bits_ + row * stride_;
+    std::fill(line + left, line + right, color);
+  }
 }
 
 // QPainter's own lines light the end point or drop the pixel at the higher
@@ -79,43 +153,107 @@ void QtCanvas::LineTo(int x, int y) {
   }
 }
 
-// Laying a text out is most of what a redraw costs, and every redraw shows
-// the texts of the one before it again: the layouts are kept, per font.
-const QtCanvas::LaidOutText& QtCanvas::LayOut(std::string_view cp1250) {
-  static QHash<QString, LaidOutText> layouts;
-  constexpr qsizetype kMaxLayouts = 4096;
-  const QFont font = painter_.isActive() ? painter_.font() : font_;
+// One picture and painter per canvas to try new texts on, at least `width`
+// by `height`, at the resolution of the picture drawn on.
+QPainter& QtCanvas::ProbePainter(int width, int height) {
+  if (probe_.width() < width || probe_.height() < height) {
+    if (probe_painter_.isActive()) probe_painter_.end();
+    const auto* device = static_cast<const QImage*>(painter_.device());
+    probe_ = QImage(std::max(width, 2 * probe_.width()), height, QImage::Format_RGB32);
+    probe_.setDotsPerMeterX(device->dotsPerMeterX());
+    probe_.setDotsPerMeterY(device->dotsPerMeterY());
+    probe_painter_.begin(&probe_);
+    probe_painter_.setFont(painter_.font());
+    probe_painter_.setBackgroundMode(painter_.backgroundMode());
+    probe_painter_.setBackground(painter_.background());
+    probe_painter_.setPen(painter_.pen());
+  }
+  return probe_painter_;
+}
+
+QtCanvas::Cell QtCanvas::MakeCell(std::string_view cp1250) {
+  Cell cell;
   const QString text = Cp1250ToQString(cp1250);
-  const QString key = font.key() + QChar(0) + text;
-  if (const auto found = layouts.constFind(key); found != layouts.constEnd()) return *found;
-  if (layouts.size() >= kMaxLayouts) layouts.clear();
-  LaidOutText laid_out;
-  laid_out.text.setTextFormat(Qt::PlainText);
-  laid_out.text.setText(text);
-  laid_out.text.prepare(QTransform(), font);
-  laid_out.width = Metrics().horizontalAdvance(text);
-  return *layouts.insert(key, laid_out);
+  cell.text.setTextFormat(Qt::PlainText);
+  cell.text.setText(text);
+  cell.width = Metrics().horizontalAdvance(text);
+  if (!painter_.isActive() || cell.width <= 0) return cell;
+
+  // A copy of the cell is what the painter draws only if nothing of the text
+  // lands outside it. Drawn with a margin on a picture of the same resolution,
+  // in a colour that both a glyph's edge (darker red) and the cell's white
+  // (bluer) would change, the margin must stay as it was.
+  const int height = TextCellHeight();
+  const int margin = height;
+  const int probe_width = cell.width + 2 * margin;
+  const QRgb around = qRgb(255, 255, 254);
+  QPainter& painter = ProbePainter(probe_width, height + 2 * margin);
+  painter.fillRect(0, 0, probe_width, height + 2 * margin, QColor(around));
+  painter.fillRect(margin, margin, cell.width, height, Qt::white);
+  // The static text's top left corner is the plain text's baseline at the
+  // exact ascent below it: the same glyphs at the same places, laid out
+  // without the static text's line layout. The static text itself is laid
+  // out only where the painter must draw it.
+  const qreal ascent = QFontMetricsF(painter.font(), painter.device()).ascent();
+  painter.drawText(QPointF(margin, margin + ascent), text);
+  const QImage& probe = probe_;
+  const auto unchanged = [around](const QRgb* from, const QRgb* to) {
+    return std::all_of(from, to, [around](QRgb c) { return c == around; });
+  };
+  for (int y = 0; y < height + 2 * margin; ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(probe.constScanLine(y));
+    const bool clear = y < margin || y >= margin + height
+                           ? unchanged(row, row + probe_width)
+                           : unchanged(row, row + margin) &&
+                                 unchanged(row + margin + cell.width, row + probe_width);
+    if (!clear) return cell;
+  }
+  cell.picture = probe.copy(margin, margin, cell.width, height);
+  return cell;
+}
+
+const QtCanvas::Cell& QtCanvas::CellFor(std::string_view cp1250) {
+  const int height = TextCellHeight();
+  auto& cells = cells_->cells;
+  if (const auto found = cells.find(cp1250); found != cells.end()) return found->second;
+  Cell cell = MakeCell(cp1250);
+  const qsizetype pixels = static_cast<qsizetype>(cell.width + 1) * height;
+  if (cells_->pixels + pixels > kMaxCachedPixels) {
+    cells.clear();
+    cells_->pixels = 0;
+  }
+  cells_->pixels += pixels;
+  return cells.emplace(std::string(cp1250), std::move(cell)).first->second;
 }
 
 void QtCanvas::TextOutAt(int x, int y, std::string_view cp1250) {
   if (!painter_.isActive()) return;
-  const LaidOutText& laid_out = LayOut(cp1250);
-  // The whole cell is white behind the characters.
-  painter_.fillRect(x, y, laid_out.width, Metrics().height(), Qt::white);
-  painter_.drawStaticText(x, y, laid_out.text);
-}
-
-// Measured for the device that is drawn on, so that measure and drawing agree.
-QFontMetrics QtCanvas::Metrics() const {
-  return painter_.isActive() ? painter_.fontMetrics() : QFontMetrics(font_);
+  const Cell& cell = CellFor(cp1250);
+  const int height = TextCellHeight();
+  if (cell.picture.isNull()) {
+    // The whole cell is white behind the characters.
+    painter_.fillRect(x, y, cell.width, height, Qt::white);
+    painter_.drawStaticText(x, y, cell.text);
+    return;
+  }
+  const int left = std::max(x, 0);
+  const int right = std::min(x + cell.width, width_);
+  const int top = std::max(y, 0);
+  const int bottom = std::min(y + height, height_);
+  if (left >= right || top >= bottom) return;
+  for (int row = top; row < bottom; ++row) {
+    const auto* from = reinterpret_cast<const QRgb*>(cell.picture.constScanLine(row - y));
+    std::memcpy(bits_ + row * stride_ + left, from + (left - x),
+                static_cast<std::size_t>(right - left) * sizeof(QRgb));
+  }
 }
 
 int QtCanvas::TextWidth(std::string_view cp1250) {
-  return LayOut(cp1250).width;
+  return CellFor(cp1250).width;
 }
 
 int QtCanvas::TextHeight(std::string_view) {
-  return Metrics().height();
+  return TextCellHeight();
 }
 
 }  // namespace vantora

@@ -6,6 +6,9 @@
 #include <QImage>
 #include <QPainter>
 #include <QStaticText>
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include "chart/canvas.h"
 
@@ -16,7 +19,9 @@ namespace vantora {
 // Needs a QGuiApplication for the fonts.
 class QtCanvas : public Canvas {
  public:
+  // In the window's font, or in `font`.
   explicit QtCanvas(QImage& image);
+  QtCanvas(QImage& image, const QFont& font);
   QtCanvas(const QtCanvas&) = delete;
   QtCanvas& operator=(const QtCanvas&) = delete;
   ~QtCanvas() override = default;
@@ -28,20 +33,39 @@ class QtCanvas : public Canvas {
   int TextWidth(std::string_view cp1250) override;
   int TextHeight(std::string_view cp1250) override;
 
- private:
-  struct LaidOutText {
+  // A text as the canvas shows it, kept from one canvas to the next.
+  struct Cell {
     QStaticText text;
     int width = 0;
+    // The whole cell, white with the glyphs on it, to be copied; null when
+    // the glyphs reach beyond the cell, so that the painter draws them.
+    QImage picture;
   };
+
+ private:
   void Fill(int x, int y, int width, int height);
-  QFontMetrics Metrics() const;
-  const LaidOutText& LayOut(std::string_view cp1250);
+  const QFontMetrics& Metrics();
+  int TextCellHeight();
+  const Cell& CellFor(std::string_view cp1250);
+  Cell MakeCell(std::string_view cp1250);
+  QPainter& ProbePainter(int width, int height);
 
   QPainter painter_;
   QFont font_;
   Rgb pen_{};
   int x_ = 0;
   int y_ = 0;
+  // The picture's pixels, written directly for lines and text cells.
+  QRgb* bits_ = nullptr;
+  qsizetype stride_ = 0;  // in pixels
+  int width_ = 0;
+  int height_ = 0;
+  std::optional<QFontMetrics> metrics_;
+  int cell_height_ = 0;
+  // Where new texts are tried; its painter ends before the picture goes.
+  QImage probe_;
+  QPainter probe_painter_;
+  struct CellCache* cells_ = nullptr;
 };
 
 }  // namespace vantora

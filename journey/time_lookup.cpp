@@ -1,0 +1,150 @@
+#include "journey/time_lookup.h"
+
+#include <bit>
+#include <cstring>
+
+namespace vantora {
+namespace {
+
+// The searches read the image eight bytes at a time. Each mask below has the
+// top bit of every byte that matches set, exactly: no carry crosses a byte.
+static_assert(std::endian::native == std::endian::little,
+              "the word searches take the lowest byte to come first");
+
+constexpr std::uint64_t kOnes = 0x0101010101010101u;
+constexpr std::uint64_t kHigh = 0x8080808080808080u;
+constexpr std::uint64_t kLow = 0x7F7F7F7F7F7F7F7Fu;
+
+std::uint64_t Word(const std::uint8_t* at) {
+  std::uint64_t w;
+  std::memcpy(&w, at, sizeof w);
+  return w;
+}
+
+// Bytes that are not zero.
+constexpr std::uint64_t NonZero(std::uint64_t w) {
+  return (((w & kLow) + kLow) | w) & kHigh;
+}
+
+constexpr std::uint64_t Zero(std::uint64_t w) {
+  return ~NonZero(w) & kHigh;
+}
+
+// Bytes above kMaxSample: 0xEF and up.
+constexpr std::uint64_t NotSample(std::uint64_t w) {
+  constexpr std::uint64_t kToTop = kOnes * (0x80 - (kMaxSample + 1 - 0x80));
+  return w & ((w & kLow) + kToTop) & kHigh;
+}
+static_assert(NotSample(kOnes * kMaxSample) == 0 && NotSample(kOnes * (kMaxSample + 1)) == kHigh &&
+              NotSample(kOnes * 0xFF) == kHigh && NotSample(kOnes * 0x6F) == 0);
+
+constexpr unsigned FirstByte(std::uint64_t mask) {
+  return static_cast<unsigned>(std::countr_zero(mask)) / 8;
+}
+constexpr unsigned LastByte(std::uint64_t mask) {
+  return 7 - static_cast<unsigned>(std::countl_zero(mask)) / 8;
+}
+
+// The last time-stamp code at or before `a`, or kImageSize when there is none.
+std::uint32_t FindTimeStampBack(const Image& image, std::uint32_t a) {
+  const std::uint8_t* data = image.data();
+  std::uint32_t end = a + 1;  // one past the bytes still to search
+  while (end >= 16) {
+    const std::uint64_t hi = Zero(Word(data + end - 8) ^ (kOnes * rcTime));
+    const std::uint64_t lo = Zero(Word(data + end - 16) ^ (kOnes * rcTime));
+    if (hi != 0) return end - 8 + LastByte(hi);
+    if (lo != 0) return end - 16 + LastByte(lo);
+    end -= 16;
+  }
+  while (end > 0) {
+    --end;
+    if (data[end] == rcTime) return end;
+  }
+  return kImageSize;
+}
+
+// The first position from `q` on, below `limit`, whose byte `mask` marks;
+// `limit` when there is none.
+template <class Mask>
+std::uint32_t FirstMarked(const Image& image, std::uint32_t q, std::uint32_t limit, Mask mask) {
+  const std::uint8_t* data = image.data();
+  while (q + 16 <= limit) {
+    const std::uint64_t lo = mask(Word(data + q));
+    const std::uint64_t hi = mask(Word(data + q + 8));
+    if ((lo | hi) != 0) return lo != 0 ? q + FirstByte(lo) : q + 8 + FirstByte(hi);
+    q += 16;
+  }
+  for (; q < limit; ++q) {
+    if ((mask(data[q]) & 0x80) != 0) return q;
+  }
+  return limit;
+}
+
+// Zero bytes, exact up to the first: a zero can mark a 0x01 above it.
+constexpr std::uint64_t FirstZero(std::uint64_t w) {
+  return (w - kOnes) & ~w & kHigh;
+}
+
+constexpr std::uint64_t NotFiller(std::uint64_t w) {
+  return NonZero(w ^ (kOnes * rcFill));
+}
+
+}  // namespace
+
+TimeLookup LookUpTimeAt(const Image& image, std::uint32_t a) {
+  const TimeLookup unknown;
+  if (a >= kImageSize) return unknown;
+  const std::uint32_t p = FindTimeStampBack(image, a);
+  if (p == kImageSize || !HasValue32(p)) return unknown;
+  PackedTime t = ReadValue32(image, p);
+
+  std::uint32_t q = p + 5;
+  while (q < kImageSize) {
+    const std::uint8_t b = image[q];
+    if (IsSample(b)) {
+      if (q >= a) return TimeLookup::Found(t);
+      // Every sample before `a` is one second; the run ends at `a` at the latest.
+      // A lone sample between records is common enough to be tried first:
+      // the next position is then known without waiting for a word's mask.
+      if (q + 1 >= a || !IsSample(image[q + 1])) {
+        ++t;
+        ++q;
+        continue;
+      }
+      const std::uint32_t end = FirstMarked(image, q + 2, a, NotSample);
+      t += end - q;
+      q = end;
+      continue;
+    }
+    switch (b) {
+      case rcFill:
+        q = FirstMarked(image, q + 1, kImageSize, NotFiller);
+        break;
+      case rcTime:
+      case rcOdometer:
+        q += 5;
+        break;
+      case rcEvent:
+        q += 2;
+        break;
+      case rcPlace:
+        // Past the 0x00 that ends the name; beyond the image when it is cut
+        // off. Most names end within the first word.
+        if (q + 9 <= kImageSize) {
+          if (const std::uint64_t m = FirstZero(Word(image.data() + q + 1)); m != 0) {
+            q += 2 + FirstByte(m);
+            break;
+          }
+        }
+        q = FirstMarked(image, q + 1, kImageSize, FirstZero) + 1;
+        break;
+      case rcEnd:
+        return unknown;
+      default:
+        return TimeLookup::DataAt(q, b);
+    }
+  }
+  return unknown;
+}
+
+}  // namespace vantora

@@ -1,0 +1,37 @@
+// The time of the sample at a position of the image: the nearest time stamp
+// at or before it, plus one second for every sample the recorder wrote
+// between the two.
+#pragma once
+
+#include <cstdint>
+
+#include "journey/records.h"
+#include "journey/time_text.h"
+
+namespace vantora {
+
+struct TimeLookup {
+  enum class Kind {
+    Time,         // `time` holds the answer (0 is itself an unknown time)
+    Unknown,      // no time stamp, a cut-off record, the end marker or the image's end
+    UnknownData,  // a byte that is no record code at `pos`
+  };
+  Kind kind = Kind::Unknown;
+  PackedTime time = 0;
+  std::uint32_t pos = 0;
+  std::uint8_t byte = 0;
+
+  static constexpr TimeLookup Found(PackedTime t) { return {Kind::Time, t, 0, 0}; }
+  static constexpr TimeLookup DataAt(std::uint32_t q, std::uint8_t b) {
+    return {Kind::UnknownData, 0, q, b};
+  }
+
+  friend bool operator==(const TimeLookup&, const TimeLookup&) = default;
+};
+
+// Searches back from `a` for a 0xF1 byte, reads the time after it and walks
+// forward from there record by record, counting samples, up to the first
+// sample at or after `a`.
+TimeLookup LookUpTimeAt(const Image& image, std::uint32_t a);
+
+}  // namespace vantora

@@ -1,0 +1,231 @@
+// The canvas keeps text cells and writes lines into the picture itself; its
+// charts must be, pixel for pixel, what QPainter draws for the same calls.
+#include <gtest/gtest.h>
+
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QStaticText>
+#include <cstdlib>
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <utility>
+
+#include "chart/chart_colors.h"
+#include "chart/chart_geometry.h"
+#include "chart/chart_walk.h"
+#include "chart/qt/qt_canvas.h"
+#include "chart/qt/qt_text.h"
+#include "journey/event_text.h"
+#include "journey/journey.h"
+#include "journey/loader.h"
+#include "journey/memory_view.h"
+#include "tools/mra_builder.h"
+
+namespace vantora {
+namespace {
+
+// Every call straight through QPainter: a rectangle for a line, a white
+// rectangle and the laid-out text for a text.
+class PainterCanvas : public Canvas {
+ public:
+  explicit PainterCanvas(QImage& image) : painter_(&image) {
+    painter_.setBackgroundMode(Qt::OpaqueMode);
+    painter_.setBackground(QBrush(Qt::white));
+    painter_.setPen(Qt::black);
+  }
+  void SetPenColor(Rgb color) override { pen_ = QColor(color.r, color.g, color.b); }
+  void MoveTo(int x, int y) override {
+    x_ = x;
+    y_ = y;
+  }
+  // The chart draws rows only; the slanted lines have tests of their own.
+  void LineTo(int x, int y) override {
+    const int x0 = std::exchange(x_, x);
+    const int y0 = std::exchange(y_, y);
+    if (y0 == y) {
+      if (x != x0) painter_.fillRect(std::min(x0, x + 1), y, std::abs(x - x0), 1, pen_);
+    } else if (x0 == x) {
+      painter_.fillRect(x, std::min(y0, y + 1), 1, std::abs(y - y0), pen_);
+    } else {
+      ADD_FAILURE() << "a slanted line";
+    }
+  }
+  void TextOutAt(int x, int y, std::string_view cp1250) override {
+    QStaticText text(Cp1250ToQString(cp1250));
+    text.setTextFormat(Qt::PlainText);
+    text.prepare(QTransform(), painter_.font());
+    painter_.fillRect(x, y, TextWidth(cp1250), TextHeight(cp1250), Qt::white);
+    painter_.drawStaticText(x, y, text);
+  }
+  int TextWidth(std::string_view cp1250) override {
+    return painter_.fontMetrics().horizontalAdvance(Cp1250ToQString(cp1250));
+  }
+  int TextHeight(std::string_view) override { return painter_.fontMetrics().height(); }
+
+ private:
+  QPainter painter_;
+  QColor pen_;
+  int x_ = 0;
+  int y_ = 0;
+};
+
+Image Example(const char* name) {
+  Image staging;
+  Image image;
+  image.fill(rcFill);
+  const auto path = std::filesystem::path(VANTORA_EXAMPLES_DIR) / name;
+  EXPECT_EQ(ReadDataFile(path, staging), ReadOutcome::Ok) << path;
+  const MarkerScan marker = FindEndMarker(staging);
+  EXPECT_EQ(marker.count, 1u) << path;
+  Rotate(staging, marker.first, image);
+  return image;
+}
+
+// Rows crowded with records, so that the texts of a row run off the
+// picture's left edge; names of every length, some of them long.
+Image Crowded() {
+  MraBuilder b;
+  for (int row = 0; row < 60; ++row) {
+    for (int k = 0; k < row % 9; ++k) {
+      b.Time(MakePackedTime(2005, 1 + row % 12, 1 + k, row % 24, k, row % 60));
+      b.Odometer(static_cast<std::uint32_t>(row * 997 + k));
+      b.Place(std::string(static_cast<std::size_t>(row % 23), "ÁÉŐŰjfyTWMlm"[row % 12]));
+      b.Event(static_cast<std::uint8_t>(row % 7));
+    }
+    b.Speed(row % 170);
+  }
+  Image image;
+  image.fill(rcFill);
+  const auto& bytes = b.bytes();
+  std::copy_n(bytes.begin(), std::min<std::size_t>(bytes.size(), kImageSize), image.begin());
+  return image;
+}
+
+QImage Bitmap1() {
+  QImage image(QString::fromUtf8(VANTORA_BITMAP1));
+  EXPECT_FALSE(image.isNull());
+  return image.convertToFormat(QImage::Format_RGB32);
+}
+
+// Smaller than the chart: lines are cut at its right, texts at its bottom
+// and, in the narrow one, at its right too.
+QImage Small() {
+  QImage image(420, 200, QImage::Format_RGB32);
+  image.fill(qRgb(10, 200, 90));
+  return image;
+}
+QImage Narrow() {
+  QImage image(250, 120, QImage::Format_RGB32);
+  image.fill(qRgb(90, 10, 200));
+  return image;
+}
+
+struct Case {
+  const char* name;
+  std::function<Image()> image;
+  std::function<QImage()> background;
+  int step;  // scroll positions from 0 in steps of this many
+  int last = kScrollMaximum;
+};
+
+// The canvas is given the application's font. Beside the default, fonts
+// whose glyphs reach beyond their cells (italic), whose metrics are
+// fractional, and a bitmap face without antialiasing.
+struct FontCase {
+  const char* name;
+  std::function<std::optional<QFont>()> font;
+  int sparser;  // scroll steps times this
+};
+void PrintTo(const FontCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+std::optional<QFont> FromFile(const char* file, int pixels) {
+  const int id = QFontDatabase::addApplicationFont(QString::fromUtf8(file));
+  if (id < 0) return std::nullopt;
+  QFont font(QFontDatabase::applicationFontFamilies(id).value(0));
+  font.setPixelSize(pixels);
+  return font;
+}
+
+class QtCanvasPixels : public ::testing::TestWithParam<FontCase> {
+ protected:
+  void SetUp() override {
+    const std::optional<QFont> font = GetParam().font();
+    if (!font) GTEST_SKIP() << "the font is not installed";
+    QGuiApplication::setFont(*font);
+  }
+  void TearDown() override { QGuiApplication::setFont(saved_); }
+  const QFont saved_ = QGuiApplication::font();
+};
+
+TEST_P(QtCanvasPixels, ChartsAsQPainterDrawsThem) {
+  const int sparser = GetParam().sparser;
+  const Case cases[] = {
+      {"sample", [] { return Example("sample.mra"); }, Bitmap1, 7 * sparser},
+      {"one day", [] { return Example("one-day.mra"); }, Bitmap1, 5 * sparser},
+      {"unknown byte", [] { return Example("unknown-byte.mra"); }, Bitmap1, 29 * sparser},
+      {"crowded", Crowded, Bitmap1, 4 * sparser, 700},
+      {"crowded, small picture", Crowded, Small, 4 * sparser, 700},
+      {"crowded, narrow picture", Crowded, Narrow, 4 * sparser, 700},
+  };
+  MemoryView view;
+  Journey journey(view);
+  InitEventTexts(journey.Events);
+  const ChartColors colors;
+  for (const Case& c : cases) {
+    journey.DataImage = c.image();
+    const QImage background = c.background();
+    ASSERT_FALSE(background.isNull()) << c.name;
+    int screens = 0;
+    for (int scroll = 0; scroll <= c.last; scroll += c.step) {
+      const auto start = static_cast<std::uint32_t>(scroll) * chart::kBytesPerScrollStep;
+      QImage drawn = background;
+      QImage expected = background;
+      std::int32_t cursor = 0;
+      {
+        QtCanvas canvas(drawn, QGuiApplication::font());
+        WalkChart(journey, canvas, colors, cursor, start);
+      }
+      {
+        PainterCanvas canvas(expected);
+        WalkChart(journey, canvas, colors, cursor, start);
+      }
+      if (drawn != expected) {
+        for (int y = 0; y < drawn.height(); ++y) {
+          for (int x = 0; x < drawn.width(); ++x) {
+            ASSERT_EQ(drawn.pixel(x, y), expected.pixel(x, y))
+                << c.name << ", scroll position " << scroll << ", pixel " << x << "," << y;
+          }
+        }
+      }
+      ++screens;
+    }
+    EXPECT_GT(screens, 100 / sparser) << c.name;
+  }
+  EXPECT_TRUE(view.messages().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fonts, QtCanvasPixels,
+    ::testing::Values(
+        FontCase{"default", [] { return std::optional(QGuiApplication::font()); }, 1},
+        FontCase{"serif_italic_fractional",
+                 [] {
+                   QFont font("DejaVu Serif");
+                   font.setItalic(true);
+                   font.setPointSizeF(9.7);
+                   return font;
+                 },
+                 4},
+        FontCase{"ms_sans_serif_bitmap",
+                 [] { return FromFile("/usr/share/wine/fonts/ms_sans_serif.ttf", 11); }, 4}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace vantora
