@@ -1,6 +1,8 @@
 #include "tests/win32/dialog_helper.h"
 
+#include <cstdint>
 #include <set>
+#include <vector>
 
 namespace vantora::test {
 namespace {
@@ -33,6 +35,33 @@ HWND VisibleDialogOf(DWORD thread) {
   return found;
 }
 
+// An icon's colour pixels; empty when they cannot be read.
+std::vector<std::uint32_t> IconPixels(HICON icon) {
+  ICONINFO info{};
+  if (!GetIconInfo(icon, &info)) return {};
+  std::vector<std::uint32_t> pixels;
+  BITMAP bitmap{};
+  const HBITMAP image = info.hbmColor != nullptr ? info.hbmColor : info.hbmMask;
+  if (GetObjectW(image, sizeof(bitmap), &bitmap) != 0) {
+    BITMAPINFO format{};
+    format.bmiHeader.biSize = sizeof(format.bmiHeader);
+    format.bmiHeader.biWidth = bitmap.bmWidth;
+    format.bmiHeader.biHeight = -bitmap.bmHeight;
+    format.bmiHeader.biPlanes = 1;
+    format.bmiHeader.biBitCount = 32;
+    format.bmiHeader.biCompression = BI_RGB;
+    pixels.resize(static_cast<std::size_t>(bitmap.bmWidth) * bitmap.bmHeight);
+    const HDC dc = GetDC(nullptr);
+    if (GetDIBits(dc, image, 0, static_cast<UINT>(bitmap.bmHeight), pixels.data(), &format,
+                  DIB_RGB_COLORS) == 0)
+      pixels.clear();
+    ReleaseDC(nullptr, dc);
+  }
+  if (info.hbmColor != nullptr) DeleteObject(info.hbmColor);
+  if (info.hbmMask != nullptr) DeleteObject(info.hbmMask);
+  return pixels;
+}
+
 std::wstring IconName(HICON icon) {
   if (icon == nullptr) return L"none";
   const std::pair<LPCWSTR, const wchar_t*> known[] = {{IDI_INFORMATION, L"information"},
@@ -41,6 +70,11 @@ std::wstring IconName(HICON icon) {
                                                       {IDI_WARNING, L"warning"}};
   for (const auto& [id, name] : known) {
     if (LoadIconW(nullptr, id) == icon) return name;
+  }
+  // Another program's box holds its own handle of the system's icon.
+  const std::vector<std::uint32_t> pixels = IconPixels(icon);
+  for (const auto& [id, name] : known) {
+    if (!pixels.empty() && IconPixels(LoadIconW(nullptr, id)) == pixels) return name;
   }
   return L"other";
 }

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "tests/win32/dialog_helper.h"
 #include "tools/mra_builder.h"
 #include "win32/form1_window.h"
+#include "win32/message_box.h"
 #include "win32/wide_text.h"
 
 namespace vantora {
@@ -342,6 +344,18 @@ TEST_F(Win32WindowTest, AnUnreadableBackgroundEndsTheConstructionAndLeavesNoWind
       },
       reinterpret_cast<LPARAM>(&windows));
   EXPECT_EQ(windows, 0);
+}
+
+TEST_F(Win32WindowTest, AnErrorIsShownWithItsMessageAnErrorIconAndOk) {
+  Form1Window window(options_);
+  SeenBox seen;
+  DialogHelper helper({test::Answer(seen, IDOK)});
+  ShowError(window.Form1, std::runtime_error("Győr: a fájl nem olvasható"));
+  ASSERT_TRUE(helper.Done());
+  EXPECT_EQ(seen.caption, L"Vantora");
+  EXPECT_EQ(seen.text, L"Győr: a fájl nem olvasható");
+  EXPECT_EQ(seen.buttons, std::vector<int>{IDOK});
+  EXPECT_EQ(seen.icon, L"error");
 }
 
 // --- The list and the scroll bar -----------------------------------------
