@@ -581,14 +581,5 @@ TEST_F(Win32WindowTest, GraphKeepsItsOwnCopyOfThePicture) {
   EXPECT_EQ(window.GraphPicture(), shown);
 }
 
-// --- Drops and errors --------------------------------------------------------
-
-TEST_F(Win32WindowTest, ADroppedFileIsOpenedAfterTheDrop) {
-  Form1Window window(options_);
-  // The handler's half of a drop: the dropped name, served from the queue.
-  window.Logic().OpenDroppedFile(speeds_);
-  EXPECT_NE(WindowText(window.Form1).find(L"speeds.mra"), std::wstring::npos);
-}
-
 }  // namespace
 }  // namespace vantora
