@@ -346,6 +346,10 @@ void Form1Window::Terminate() {
 }
 
 std::filesystem::path Form1Window::ProgramPath() {
+  return OwnExecutablePath();
+}
+
+std::filesystem::path OwnExecutablePath() {
   std::vector<wchar_t> name(MAX_PATH);
   for (;;) {
     const DWORD length = GetModuleFileNameW(nullptr, name.data(), static_cast<DWORD>(name.size()));
@@ -353,6 +357,16 @@ std::filesystem::path Form1Window::ProgramPath() {
     if (length < name.size()) return std::filesystem::path(std::wstring(name.data(), length));
     name.resize(name.size() * 2);
   }
+}
+
+StartOptions StartOptionsOfThisRun() {
+  StartOptions options;
+  int count = 0;
+  LPWSTR* args = CommandLineToArgvW(GetCommandLineW(), &count);
+  if (args != nullptr && count > 1) options.first_argument = std::filesystem::path(args[1]);
+  if (args != nullptr) LocalFree(args);
+  options.program_dir = OwnExecutablePath().parent_path();
+  return options;
 }
 
 // --- Messages ------------------------------------------------------------

@@ -17,6 +17,12 @@
 
 namespace vantora {
 
+// The running executable's full path; empty when it cannot be known.
+std::filesystem::path OwnExecutablePath();
+// This run's options: the first argument of the wide command line, which keeps
+// every character of a name, and the executable's folder.
+StartOptions StartOptionsOfThisRun();
+
 class Form1Window : private FormView {
  public:
   // Control identifiers, as WM_COMMAND names them.
