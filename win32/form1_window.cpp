@@ -418,7 +418,11 @@ LRESULT Form1Window::OnFormMessage(UINT message, WPARAM wparam, LPARAM lparam) {
       }
       break;
     case WM_ACTIVATE:
-      if (LOWORD(wparam) != WA_INACTIVE) PostMessageW(Form1, kActivatedMessage, 0, 0);
+      // Only the shown window counts: a box closed during start-up hands the
+      // activation back to its owner before it is shown.
+      if (LOWORD(wparam) != WA_INACTIVE && IsWindowVisible(Form1)) {
+        PostMessageW(Form1, kActivatedMessage, 0, 0);
+      }
       break;
     case kActivatedMessage:
       if (form_) form_->WindowActivated();

@@ -39,14 +39,19 @@ std::wstring OwnPath() {
   return name;
 }
 
-// Serves the activation that the window posts to itself.
-void Activate(const Form1Window& window) {
+// An activation, and the call to the logic that the window posts to itself.
+void ServeActivation(const Form1Window& window) {
   SendMessageW(window.Form1, WM_ACTIVATE, WA_ACTIVE, 0);
   MSG message;
   while (PeekMessageW(&message, window.Form1, Form1Window::kActivatedMessage,
                       Form1Window::kActivatedMessage, PM_REMOVE)) {
     DispatchMessageW(&message);
   }
+}
+
+void Activate(Form1Window& window) {
+  window.Show();
+  ServeActivation(window);
 }
 
 class Win32ProgramTest : public ::testing::Test {
@@ -81,6 +86,13 @@ class Win32ProgramTest : public ::testing::Test {
 
 TEST_F(Win32ProgramTest, TheFirstActivationOffersTheAssociationOnce) {
   Form1Window window(options_);
+  // Not while it is hidden: a box closed during start-up activates it too.
+  {
+    DialogHelper none({});
+    ServeActivation(window);
+    EXPECT_TRUE(none.Done());
+    EXPECT_FALSE(Get(HKEY_LOCAL_MACHINE, kShared, kFlagW).has_value());
+  }
   SeenBox seen;
   HWND owner = nullptr;
   {
