@@ -256,10 +256,20 @@ TEST_F(Win32WindowTest, InfoShowsItsBoxOwnedByTheWindow) {
   EXPECT_EQ(seen.icon, L"information");
 }
 
-TEST_F(Win32WindowTest, ExitAsksTheLoopToEnd) {
+bool loop_gave_up = false;
+
+TEST_F(Win32WindowTest, ExitBeforeTheLoopRunsEndsItOnceItDoes) {
   Form1Window window(options_);
   Menu(window, VANTORA_MENU_EXIT1);
-  EXPECT_TRUE(QuitRequested());
+  // Should the request be lost, the loop ends here after a while instead.
+  loop_gave_up = false;
+  const UINT_PTR guard = SetTimer(nullptr, 0, 10000, [](HWND, UINT, UINT_PTR, DWORD) {
+    loop_gave_up = true;
+    PostQuitMessage(0);
+  });
+  Form1Window::RunMessageLoop();
+  KillTimer(nullptr, guard);
+  EXPECT_FALSE(loop_gave_up);
 }
 
 TEST_F(Win32WindowTest, OpenTakesTheNameTypedIntoTheDialog) {
