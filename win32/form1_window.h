@@ -1,0 +1,126 @@
+// The Win32 window: the layout's components under their names, as child
+// windows of the main window, with their messages forwarded to TForm1
+// (form/), which holds all of the window's logic, and FormView implemented
+// over the Win32 API.
+#pragma once
+
+#include <windows.h>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+#include "chart/gdi/gdi_surface.h"
+#include "form/form_view.h"
+#include "form/tform1.h"
+#include "win32/settings_sink.h"
+
+namespace vantora {
+
+// The running executable's full path; empty when it cannot be known.
+std::filesystem::path OwnExecutablePath();
+// This run's options: the first argument of the wide command line, which keeps
+// every character of a name, and the executable's folder.
+StartOptions StartOptionsOfThisRun();
+
+class Form1Window : private FormView {
+ public:
+  // Control identifiers, as WM_COMMAND names them.
+  static constexpr int kListBox1Id = 1001;
+  static constexpr UINT_PTR kTimer1Id = 1;
+  // Posted to the main window: the activation and a dropped file are served
+  // after the message that brought them, as a queued call would be.
+  static constexpr UINT kActivatedMessage = WM_APP + 1;
+  static constexpr UINT kDroppedMessage = WM_APP + 2;
+
+  // Builds the components and runs TForm1's start-up; the caller shows the
+  // window. An error that leaves the constructor means the program cannot run.
+  explicit Form1Window(const StartOptions& options);
+  ~Form1Window() override;
+  Form1Window(const Form1Window&) = delete;
+  Form1Window& operator=(const Form1Window&) = delete;
+
+  void Show(int show_command = SW_SHOWNORMAL);
+  // The message loop, until a quit request; the wheel goes to the window under
+  // the pointer when that is Graph.
+  static void RunMessageLoop();
+
+  TForm1& Logic() { return *form_; }
+  // The pictures handed to Graph so far, and the last of them.
+  int PicturesShown() const { return pictures_shown_; }
+  const GdiPicture& GraphPicture() const { return graph_picture_; }
+  GdiSurface& Surface() { return surface_; }
+
+  // The components of the layout.
+  HWND Form1 = nullptr;
+  HMENU MainMenu1 = nullptr;
+  HWND Graph = nullptr;
+  HWND ScrollBar1 = nullptr;
+  HWND GroupBox1 = nullptr;
+  HWND GroupBox2 = nullptr;
+  HWND GroupBox3 = nullptr;
+  HWND ListBox1 = nullptr;
+  HWND Label2 = nullptr;
+  HWND Label3 = nullptr;
+  HWND Label4 = nullptr;
+  HWND Label5 = nullptr;
+  HWND Label6 = nullptr;
+  HWND Label8 = nullptr;
+  HWND Label9 = nullptr;
+  HWND KurzorLabel = nullptr;
+
+ private:
+  // JourneyView and FormView over the controls.
+  Answer ShowMessage(const Text& text, const Text& caption, Buttons buttons, Icon icon) override;
+  void SetLabel(Label label, std::string_view cp1250) override;
+  void SetCaption(const Text& caption) override;
+  void ClearList() override;
+  void AppendListItem(std::string_view cp1250) override;
+  void SelectListItem(int index) override;
+  int SelectedListItem() const override;
+  int ScrollPosition() const override;
+  int ScrollMaximum() const override;
+  void SetScrollMaximum(int maximum) override;
+  void SetScrollPosition(int position) override;
+  std::optional<std::filesystem::path> ChooseOpenFile(std::string_view filter_cp1250,
+                                                      int filter_index) override;
+  void SetTimerEnabled(bool enabled) override;
+  void Terminate() override;
+  std::filesystem::path ProgramPath() override;
+  ChartSurface& ChartBitmap() override { return surface_; }
+
+  static LRESULT CALLBACK FormProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
+  static LRESULT CALLBACK GraphProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
+  LRESULT OnFormMessage(UINT message, WPARAM wparam, LPARAM lparam);
+  LRESULT OnGraphMessage(UINT message, WPARAM wparam, LPARAM lparam);
+  void CreateControls();
+  HWND CreateChild(const wchar_t* window_class, const wchar_t* text, DWORD style, int x, int y,
+                   int width, int height, int id = 0);
+  void OnScroll(WORD request);
+  // Moves ScrollBar1 within its range; a change raises ScrollBar1Change once.
+  void MoveScroll(int position);
+  void PaintGraph();
+  void PaintKurzorLabel(const DRAWITEMSTRUCT& item);
+
+  // Destroys the main window without the quit request of a user's close.
+  struct WindowHolder {
+    HWND& window;
+    ~WindowHolder();
+  };
+
+  struct FontHolder {
+    HFONT font = nullptr;
+    ~FontHolder();
+  };
+
+  FontHolder font_;
+  SettingsSink settings_sink_{Form1};
+  WindowHolder holder_{Form1};
+  GdiSurface surface_;
+  GdiPicture graph_picture_;
+  int pictures_shown_ = 0;
+  std::filesystem::path dropped_;
+  std::unique_ptr<TForm1> form_;
+};
+
+}  // namespace vantora

@@ -1,0 +1,39 @@
+#include "win32/open_dialog.h"
+
+#include <commdlg.h>
+
+#include <vector>
+
+#include "win32/wide_text.h"
+
+namespace vantora {
+
+std::wstring FilterPairs(std::string_view filter_cp1250) {
+  std::wstring pairs = WideFromCp1250(filter_cp1250);
+  for (wchar_t& c : pairs) {
+    if (c == L'|') c = L'\0';
+  }
+  pairs += L'\0';
+  pairs += L'\0';
+  return pairs;
+}
+
+std::optional<std::filesystem::path> ChooseOpenFile(HWND owner, std::string_view filter_cp1250,
+                                                    int filter_index) {
+  const std::wstring filter = FilterPairs(filter_cp1250);
+  // Room for the longest path Windows knows.
+  std::vector<wchar_t> name(32768, L'\0');
+  OPENFILENAMEW dialog{};
+  dialog.lStructSize = sizeof(dialog);
+  dialog.hwndOwner = owner;
+  dialog.lpstrFilter = filter.c_str();
+  dialog.nFilterIndex = static_cast<DWORD>(filter_index);
+  dialog.lpstrFile = name.data();
+  dialog.nMaxFile = static_cast<DWORD>(name.size());
+  // No OFN_FILEMUSTEXIST: the program checks the name and says what is wrong.
+  dialog.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_ENABLESIZING;
+  if (!GetOpenFileNameW(&dialog)) return std::nullopt;
+  return std::filesystem::path(name.data());
+}
+
+}  // namespace vantora
