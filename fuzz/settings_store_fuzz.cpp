@@ -74,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The store on a file with these bytes.
   FileRegistryStore store(TheFolder());
   SetRegistryStore(&store);
-  const auto file = store.RootFile(RegistryRoot::kLocalMachine);
+  const auto file = store.RootFile(RegistryRoot::LocalMachine);
   {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out.write(text.data(), static_cast<std::streamsize>(text.size()));
@@ -82,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   (void)ReadSharedBool("MraFileAssociation", false);
   (void)ReadSharedString("", "default");
   (void)ReadProgramString("Path", "x");
-  if (auto key = store.OpenKey(RegistryRoot::kLocalMachine, "\\SOFTWARE\\ORVEX", false)) {
+  if (auto key = store.OpenKey(RegistryRoot::LocalMachine, "\\SOFTWARE\\ORVEX", false)) {
     std::vector<std::string> names;
     key->ValueNames(names);
     key->SubKeyNames(names);

@@ -24,7 +24,7 @@ constexpr auto kCaption = W("Vantora Kérdés");
 constexpr std::string_view kDescription = "Menet Regisztralo Adat fajl";
 constexpr std::string_view kClassName = "mra_auto_file";
 
-enum class KeyValue { kNone, kDescription, kClassName, kEmpty, kCommand };
+enum class KeyValue { None, Description, ClassName, Empty, Command };
 
 struct AssociationKey {
   RegistryRoot root;
@@ -33,18 +33,18 @@ struct AssociationKey {
 };
 
 constexpr std::array<AssociationKey, 10> kKeys = {{
-    {RegistryRoot::kLocalMachine, "\\SOFTWARE\\classes\\mra_auto_file", KeyValue::kDescription},
-    {RegistryRoot::kLocalMachine, "\\SOFTWARE\\classes\\.mra", KeyValue::kClassName},
-    {RegistryRoot::kLocalMachine, "\\SOFTWARE\\classes\\mra_auto_file\\shell", KeyValue::kNone},
-    {RegistryRoot::kLocalMachine, "\\SOFTWARE\\classes\\mra_auto_file\\shell\\open",
-     KeyValue::kEmpty},
-    {RegistryRoot::kLocalMachine, "\\SOFTWARE\\classes\\mra_auto_file\\shell\\open\\command",
-     KeyValue::kCommand},
-    {RegistryRoot::kClassesRoot, "\\mra_auto_file", KeyValue::kDescription},
-    {RegistryRoot::kClassesRoot, "\\.mra", KeyValue::kClassName},
-    {RegistryRoot::kClassesRoot, "\\mra_auto_file\\shell", KeyValue::kNone},
-    {RegistryRoot::kClassesRoot, "\\mra_auto_file\\shell\\open", KeyValue::kEmpty},
-    {RegistryRoot::kClassesRoot, "\\mra_auto_file\\shell\\open\\command", KeyValue::kCommand},
+    {RegistryRoot::LocalMachine, "\\SOFTWARE\\classes\\mra_auto_file", KeyValue::Description},
+    {RegistryRoot::LocalMachine, "\\SOFTWARE\\classes\\.mra", KeyValue::ClassName},
+    {RegistryRoot::LocalMachine, "\\SOFTWARE\\classes\\mra_auto_file\\shell", KeyValue::None},
+    {RegistryRoot::LocalMachine, "\\SOFTWARE\\classes\\mra_auto_file\\shell\\open",
+     KeyValue::Empty},
+    {RegistryRoot::LocalMachine, "\\SOFTWARE\\classes\\mra_auto_file\\shell\\open\\command",
+     KeyValue::Command},
+    {RegistryRoot::ClassesRoot, "\\mra_auto_file", KeyValue::Description},
+    {RegistryRoot::ClassesRoot, "\\.mra", KeyValue::ClassName},
+    {RegistryRoot::ClassesRoot, "\\mra_auto_file\\shell", KeyValue::None},
+    {RegistryRoot::ClassesRoot, "\\mra_auto_file\\shell\\open", KeyValue::Empty},
+    {RegistryRoot::ClassesRoot, "\\mra_auto_file\\shell\\open\\command", KeyValue::Command},
 }};
 
 // Without a command the command keys are left out: a command that names no program would
@@ -52,23 +52,23 @@ constexpr std::array<AssociationKey, 10> kKeys = {{
 void WriteAssociationKeys(const std::optional<std::string>& command) {
   RegistryStore& store = CurrentRegistryStore();
   for (const AssociationKey& entry : kKeys) {
-    if (entry.value == KeyValue::kCommand && !command) continue;
+    if (entry.value == KeyValue::Command && !command) continue;
     const auto key = store.OpenKey(entry.root, entry.path, true);
     if (!key) continue;
     std::optional<std::string_view> value;
     switch (entry.value) {
-      case KeyValue::kNone:
+      case KeyValue::None:
         break;
-      case KeyValue::kDescription:
+      case KeyValue::Description:
         value = kDescription;
         break;
-      case KeyValue::kClassName:
+      case KeyValue::ClassName:
         value = kClassName;
         break;
-      case KeyValue::kEmpty:
+      case KeyValue::Empty:
         value = std::string_view{};
         break;
-      case KeyValue::kCommand:
+      case KeyValue::Command:
         // The path as the system spells it, never through Windows-1250.
         if (!key->WritePathText("", *command)) return;
         break;

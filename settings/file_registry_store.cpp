@@ -117,10 +117,10 @@ bool HasFullAccess(const RootFiles& f) {
   return S_ISREG(st.st_mode) && MayWrite(f.store, st, R_OK);
 }
 
-enum class LoadState { kMissing, kLoaded, kUnreadable };
+enum class LoadState { Missing, Loaded, Unreadable };
 
 struct Loaded {
-  LoadState state = LoadState::kUnreadable;
+  LoadState state = LoadState::Unreadable;
   RegistryTreeKey tree;
   std::string text;
 };
@@ -132,7 +132,7 @@ Loaded Load(const fs::path& store, const std::string& root_name) {
   loaded.tree = RegistryTreeKey(root_name);
   Fd fd(::open(store.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   if (fd.get() < 0) {
-    if (errno == ENOENT) loaded.state = LoadState::kMissing;
+    if (errno == ENOENT) loaded.state = LoadState::Missing;
     return loaded;
   }
   struct stat st {};
@@ -149,13 +149,13 @@ Loaded Load(const fs::path& store, const std::string& root_name) {
   // An empty file (left by a tool or a full disk) holds nothing to keep: it
   // reads as a missing one, and the first write fills it.
   if (loaded.text.empty()) {
-    loaded.state = LoadState::kMissing;
+    loaded.state = LoadState::Missing;
     return loaded;
   }
   auto tree = ParseRegedit4(loaded.text, root_name);
   if (!tree) return loaded;
   loaded.tree = std::move(*tree);
-  loaded.state = LoadState::kLoaded;
+  loaded.state = LoadState::Loaded;
   return loaded;
 }
 
@@ -207,10 +207,10 @@ bool Mutate(const RootFiles& f, Change&& change) {
     ::usleep(kLockPollMicroseconds);
   }
   Loaded loaded = Load(files->target, f.root_name);
-  if (loaded.state == LoadState::kUnreadable) return false;
+  if (loaded.state == LoadState::Unreadable) return false;
   if (!change(loaded.tree)) return false;
   const std::string text = FormatRegedit4(loaded.tree);
-  if (loaded.state == LoadState::kLoaded && text == loaded.text) return true;
+  if (loaded.state == LoadState::Loaded && text == loaded.text) return true;
   // A store too big to be read again is not written: the old one stays usable.
   if (text.size() > kMaxStoreSize) return false;
   return ReplaceStore(*files, text);
@@ -224,11 +224,11 @@ class FileKey : public RegistryKey {
   ReadStatus ReadValue(std::string_view name, RegistryValue& value) override {
     const RegistryTreeKey* key = nullptr;
     Loaded loaded;
-    if (!LoadKey(loaded, key)) return ReadStatus::kFailed;
+    if (!LoadKey(loaded, key)) return ReadStatus::Failed;
     const RegistryValue* found = key->FindValue(name);
-    if (found == nullptr) return ReadStatus::kAbsent;
+    if (found == nullptr) return ReadStatus::Absent;
     value = *found;
-    return ReadStatus::kOk;
+    return ReadStatus::Ok;
   }
 
   bool WriteValue(std::string_view name, const RegistryValue& value) override {
@@ -263,7 +263,7 @@ class FileKey : public RegistryKey {
   bool LoadKey(Loaded& loaded, const RegistryTreeKey*& key) {
     if (!HasFullAccess(files_)) return false;
     loaded = Load(files_);
-    if (loaded.state == LoadState::kUnreadable) return false;
+    if (loaded.state == LoadState::Unreadable) return false;
     key = loaded.tree.Find(path_);
     return key != nullptr;
   }
@@ -328,7 +328,7 @@ std::unique_ptr<RegistryKey> FileRegistryStore::OpenKey(RegistryRoot root, std::
   } else {
     if (!HasFullAccess(files)) return nullptr;
     Loaded loaded = Load(files);
-    if (loaded.state == LoadState::kUnreadable || loaded.tree.Find(*names) == nullptr) {
+    if (loaded.state == LoadState::Unreadable || loaded.tree.Find(*names) == nullptr) {
       return nullptr;
     }
   }

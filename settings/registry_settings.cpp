@@ -23,33 +23,33 @@ constexpr std::string_view kInfoCaption = "ORVEX Info";
 constexpr std::string_view kTrue = "True";
 constexpr std::string_view kFalse = "False";
 
-enum class TextRead { kText, kNoKey, kUnreadable };
+enum class TextRead { Text, NoKey, Unreadable };
 
 // Opens the key without creating it and reads the value as text, up to its first zero
 // byte. An absent value is the empty text.
 TextRead ReadText(std::string_view path, std::string_view name, std::string& text) {
-  const auto key = CurrentRegistryStore().OpenKey(RegistryRoot::kLocalMachine, path, false);
-  if (!key) return TextRead::kNoKey;
+  const auto key = CurrentRegistryStore().OpenKey(RegistryRoot::LocalMachine, path, false);
+  if (!key) return TextRead::NoKey;
   RegistryValue value;
   switch (key->ReadValue(name, value)) {
-    case ReadStatus::kAbsent:
+    case ReadStatus::Absent:
       text.clear();
-      return TextRead::kText;
-    case ReadStatus::kFailed:
-      return TextRead::kUnreadable;
-    case ReadStatus::kOk:
+      return TextRead::Text;
+    case ReadStatus::Failed:
+      return TextRead::Unreadable;
+    case ReadStatus::Ok:
       break;
   }
   // An expandable string is read as it is stored, its variables not replaced.
-  if (value.type != kRegSz && value.type != kRegExpandSz) return TextRead::kUnreadable;
+  if (value.type != kRegSz && value.type != kRegExpandSz) return TextRead::Unreadable;
   text = value.data.substr(0, value.data.find('\0'));
-  return TextRead::kText;
+  return TextRead::Text;
 }
 
 std::string ReadTextOr(std::string_view path, std::string_view name,
                        std::string_view default_text) {
   std::string text;
-  if (ReadText(path, name, text) != TextRead::kText || text.empty()) {
+  if (ReadText(path, name, text) != TextRead::Text || text.empty()) {
     return std::string(default_text);
   }
   return text;
@@ -57,14 +57,14 @@ std::string ReadTextOr(std::string_view path, std::string_view name,
 
 bool ReadBoolOr(std::string_view path, std::string_view name, bool default_value) {
   std::string text;
-  if (ReadText(path, name, text) != TextRead::kText) return default_value;
+  if (ReadText(path, name, text) != TextRead::Text) return default_value;
   if (text == kTrue) return true;
   if (text == kFalse) return false;
   return default_value;
 }
 
 void WriteText(std::string_view path, std::string_view name, std::string_view text) {
-  const auto key = CurrentRegistryStore().OpenKey(RegistryRoot::kLocalMachine, path, true);
+  const auto key = CurrentRegistryStore().OpenKey(RegistryRoot::LocalMachine, path, true);
   if (key) key->WriteString(name, text);
 }
 
@@ -131,7 +131,7 @@ void WriteProgramString(std::string_view name, std::string_view text) {
 
 std::int32_t ReadProgramInt(std::string_view name, std::int32_t default_value) {
   std::string text;
-  if (ReadText(kProgramKeyPath, name, text) != TextRead::kText || text.empty()) {
+  if (ReadText(kProgramKeyPath, name, text) != TextRead::Text || text.empty()) {
     return default_value;
   }
   return ParseInt32(text);
@@ -150,7 +150,7 @@ void WriteProgramBool(std::string_view name, bool value) {
 }
 
 bool DeleteProgramKey() {
-  return CurrentRegistryStore().DeleteKeyTree(RegistryRoot::kLocalMachine, kProgramKeyPath);
+  return CurrentRegistryStore().DeleteKeyTree(RegistryRoot::LocalMachine, kProgramKeyPath);
 }
 
 std::string ReadSharedString(std::string_view name, std::string_view default_text) {
@@ -180,16 +180,16 @@ std::string ReadKeyString(std::string_view key_path, std::string_view name,
                           std::string_view default_text) {
   std::string text;
   switch (ReadText(key_path, name, text)) {
-    case TextRead::kNoKey:
+    case TextRead::NoKey:
       Show("Can't open registry key: \"" + std::string(key_path) + "\"", kInfoCaption,
            kMbOk | kMbIconInformation);
       return std::string(default_text);
-    case TextRead::kUnreadable:
+    case TextRead::Unreadable:
       if (MessageSink* sink = GetMessageSink()) {
         sink->ShowPlain("Missing registry data : \"" + std::string(name) + "\"");
       }
       return std::string(default_text);
-    case TextRead::kText:
+    case TextRead::Text:
       break;
   }
   return text.empty() ? std::string(default_text) : text;

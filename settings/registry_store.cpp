@@ -23,7 +23,7 @@ RegistryStore& PlatformStore() {
 }  // namespace
 
 std::string_view RegistryRootName(RegistryRoot root) {
-  return root == RegistryRoot::kClassesRoot ? "HKEY_CLASSES_ROOT" : "HKEY_LOCAL_MACHINE";
+  return root == RegistryRoot::ClassesRoot ? "HKEY_CLASSES_ROOT" : "HKEY_LOCAL_MACHINE";
 }
 
 bool RegistryKey::WriteString(std::string_view name, std::string_view text) {

@@ -9,7 +9,7 @@
 
 namespace vantora {
 
-enum class RegistryRoot { kLocalMachine, kClassesRoot };
+enum class RegistryRoot { LocalMachine, ClassesRoot };
 
 // "HKEY_LOCAL_MACHINE" or "HKEY_CLASSES_ROOT".
 std::string_view RegistryRootName(RegistryRoot root);
@@ -29,7 +29,7 @@ struct RegistryValue {
   bool operator==(const RegistryValue&) const = default;
 };
 
-enum class ReadStatus { kOk, kAbsent, kFailed };
+enum class ReadStatus { Ok, Absent, Failed };
 
 // An open key. Closing it is destroying it. An empty value name is the key's default value.
 class RegistryKey {

@@ -20,7 +20,7 @@ static_assert(sizeof(wchar_t) == sizeof(char16_t), "the W functions take UTF-16"
 
 // Names and texts as the W functions take them.
 std::wstring Wide(std::string_view cp1250) {
-  const std::u16string utf16 = Cp1250ToUtf16(cp1250, UnmappedBytes::kKeep);
+  const std::u16string utf16 = Cp1250ToUtf16(cp1250, UnmappedBytes::Keep);
   return std::wstring(utf16.begin(), utf16.end());
 }
 
@@ -86,10 +86,10 @@ class Win32Key : public RegistryKey {
     DWORD type = 0;
     DWORD size = 0;
     LONG rc = RegQueryValueExW(key_.get(), n.c_str(), nullptr, &type, nullptr, &size);
-    if (rc == ERROR_FILE_NOT_FOUND) return ReadStatus::kAbsent;
+    if (rc == ERROR_FILE_NOT_FOUND) return ReadStatus::Absent;
     // The value may grow between the two calls; ask again until it fits.
     for (int attempt = 0; rc == ERROR_SUCCESS || rc == ERROR_MORE_DATA; ++attempt) {
-      if (attempt == 8) return ReadStatus::kFailed;
+      if (attempt == 8) return ReadStatus::Failed;
       std::string data(size, '\0');
       DWORD got = size;
       rc = RegQueryValueExW(key_.get(), n.c_str(), nullptr, &type,
@@ -97,11 +97,11 @@ class Win32Key : public RegistryKey {
       if (rc == ERROR_SUCCESS) {
         data.resize(got);
         value = RegistryValue{type, IsText(type) ? Cp1250Data(data) : std::move(data)};
-        return ReadStatus::kOk;
+        return ReadStatus::Ok;
       }
       size = got;
     }
-    return rc == ERROR_FILE_NOT_FOUND ? ReadStatus::kAbsent : ReadStatus::kFailed;
+    return rc == ERROR_FILE_NOT_FOUND ? ReadStatus::Absent : ReadStatus::Failed;
   }
 
   bool WriteValue(std::string_view name, const RegistryValue& value) override {
@@ -182,7 +182,7 @@ bool SameName(std::string_view a, std::string_view b) {
 // is the machine's alone: a value that a user put under the same path for
 // himself must never stand in for it.
 bool HasUserPlace(RegistryRoot root, const std::vector<std::string>& names) {
-  if (root == RegistryRoot::kClassesRoot) return true;
+  if (root == RegistryRoot::ClassesRoot) return true;
   static const std::vector<std::vector<std::string_view>> kOwn = {
       {"SOFTWARE", "classes"}, {"SOFTWARE", "ORVEX"}, {"SOFTWARE", "KELMAR", "VANTORA"}};
   for (const auto& own : kOwn) {
@@ -199,7 +199,7 @@ bool HasUserPlace(RegistryRoot root, const std::vector<std::string>& names) {
 // program's own keys, for the user alone.
 std::vector<Place> Places(const std::string& redirect, RegistryRoot root,
                           std::vector<std::string> names) {
-  const bool classes = root == RegistryRoot::kClassesRoot;
+  const bool classes = root == RegistryRoot::ClassesRoot;
   const bool per_user = HasUserPlace(root, names);
   std::vector<std::string> user = names;
   if (classes) user.insert(user.begin(), {"SOFTWARE", "Classes"});

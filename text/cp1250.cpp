@@ -45,8 +45,8 @@ std::u16string Cp1250ToUtf16(std::string_view cp1250, UnmappedBytes unmapped) {
     const auto b = static_cast<unsigned char>(ch);
     const char32_t c = Cp1250ToUnicode(b);
     // Every character of the code page lies in the Basic Multilingual Plane.
-    out += (c == U'\uFFFD' && unmapped == UnmappedBytes::kKeep) ? char16_t{b}
-                                                                : static_cast<char16_t>(c);
+    out += (c == U'\uFFFD' && unmapped == UnmappedBytes::Keep) ? char16_t{b}
+                                                               : static_cast<char16_t>(c);
   }
   return out;
 }

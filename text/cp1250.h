@@ -115,13 +115,13 @@ void AppendUtf8(std::string& out, char32_t c);
 
 // What becomes of the five bytes without a character on the way to UTF-16.
 enum class UnmappedBytes {
-  kReplace,  // U+FFFD, for display
-  kKeep,     // the C1 control of the same number, as Windows' own table has it, so that
-             // stored texts come back byte for byte
+  Replace,  // U+FFFD, for display
+  Keep,     // the C1 control of the same number, as Windows' own table has it, so that
+            // stored texts come back byte for byte
 };
 // Windows-1250 bytes as UTF-16, one unit a byte (zero bytes included).
 std::u16string Cp1250ToUtf16(std::string_view cp1250,
-                             UnmappedBytes unmapped = UnmappedBytes::kReplace);
+                             UnmappedBytes unmapped = UnmappedBytes::Replace);
 // UTF-16 as Windows-1250: the five C1 controls give their bytes back; characters without
 // a byte (a surrogate pair is one character) and lone surrogates become '?'.
 std::string Utf16ToCp1250(std::u16string_view utf16);

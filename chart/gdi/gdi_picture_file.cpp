@@ -71,7 +71,7 @@ bool SavePicture(const GdiPicture& picture, const std::filesystem::path& file,
   const GdiplusSession session;
   CLSID encoder;
   if (!session.ok() ||
-      !FindEncoder(format == PictureFormat::kPng ? L"image/png" : L"image/bmp", encoder)) {
+      !FindEncoder(format == PictureFormat::Png ? L"image/png" : L"image/bmp", encoder)) {
     return false;
   }
   // GDI+ takes the rows as they are, without copying them.

@@ -8,11 +8,11 @@
 
 namespace vantora {
 
-enum class PictureFormat { kPng, kBmp };
+enum class PictureFormat { Png, Bmp };
 
 // False when the file cannot be written.
 bool SavePicture(const GdiPicture& picture, const std::filesystem::path& file,
-                 PictureFormat format = PictureFormat::kPng);
+                 PictureFormat format = PictureFormat::Png);
 // Any picture GDI+ reads; nullopt when it cannot.
 std::optional<GdiPicture> LoadPicture(const std::filesystem::path& file);
 

@@ -13,8 +13,8 @@
 namespace vantora {
 namespace {
 
-using testing::ToPath;
-using testing::WritePlainBitmap;
+using test::ToPath;
+using test::WritePlainBitmap;
 
 class BackgroundAtStart : public ::testing::Test {
  protected:
@@ -82,7 +82,7 @@ TEST_F(BackgroundAtStart, StoredResolutionDoesNotScaleTheTexts) {
   image.setDotsPerMeterX(1000);
   image.setDotsPerMeterY(1000);
   ASSERT_TRUE(image.save(File(), "BMP"));
-  const QImage loaded = testing::LoadedBitmap(File());
+  const QImage loaded = test::LoadedBitmap(File());
   const QImage plain(1, 1, QImage::Format_RGB32);
   EXPECT_EQ(loaded.dotsPerMeterX(), plain.dotsPerMeterX());
   EXPECT_EQ(loaded.dotsPerMeterY(), plain.dotsPerMeterY());

@@ -7,7 +7,7 @@
 #include "journey/journey.h"
 #include "tools/mra_builder.h"
 
-namespace vantora::testing {
+namespace vantora::test {
 
 // The image all rcFill, then the stream's bytes from position `at` on.
 inline void PutImage(Journey& journey, const MraBuilder& stream, std::uint32_t at = 0) {
@@ -17,4 +17,4 @@ inline void PutImage(Journey& journey, const MraBuilder& stream, std::uint32_t a
   std::copy_n(bytes.begin(), n, journey.DataImage.begin() + at);
 }
 
-}  // namespace vantora::testing
+}  // namespace vantora::test

@@ -17,7 +17,7 @@
 #include "journey/journey.h"
 #include "journey/memory_view.h"
 
-namespace vantora::testing {
+namespace vantora::test {
 
 inline const QRgb kGrey = qRgb(200, 200, 200);
 
@@ -74,4 +74,4 @@ class ChartQt : public ::testing::Test {
   QImage picture_;
 };
 
-}  // namespace vantora::testing
+}  // namespace vantora::test

@@ -18,8 +18,8 @@
 namespace vantora {
 namespace {
 
-using testing::PutImage;
-using testing::RecordingCanvas;
+using test::PutImage;
+using test::RecordingCanvas;
 using Extent = std::pair<int, int>;
 
 constexpr int kW = RecordingCanvas::kCharWidth;

@@ -18,17 +18,17 @@
 namespace vantora {
 namespace {
 
-using testing::Changed;
-using testing::kGrey;
-using testing::PlainSurface;
+using test::Changed;
+using test::kGrey;
+using test::PlainSurface;
 
 const Rgb kRed{255, 0, 0};
 const Rgb kWhite{255, 255, 255};
 
-class GdiCanvasLine : public ::testing::TestWithParam<testing::LineCase> {};
+class GdiCanvasLine : public ::testing::TestWithParam<test::LineCase> {};
 
 TEST_P(GdiCanvasLine, CoversTheStartButNotTheEnd) {
-  const testing::LineCase& c = GetParam();
+  const test::LineCase& c = GetParam();
   GdiSurface surface;
   ASSERT_TRUE(PlainSurface(surface, kGrey, 20, 20));
   Canvas& canvas = surface.canvas();
@@ -40,7 +40,7 @@ TEST_P(GdiCanvasLine, CoversTheStartButNotTheEnd) {
   for (const auto& [x, y] : c.pixels) EXPECT_EQ(picture.At(x, y), kRed);
 }
 
-INSTANTIATE_TEST_SUITE_P(Lines, GdiCanvasLine, testing::LineCases(), testing::LineCaseName);
+INSTANTIATE_TEST_SUITE_P(Lines, GdiCanvasLine, test::LineCases(), test::LineCaseName);
 
 TEST(GdiCanvas, LinesContinueFromThePenPositionInEveryChartColour) {
   const ChartColors colors;

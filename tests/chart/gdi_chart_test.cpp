@@ -21,10 +21,10 @@
 namespace vantora {
 namespace {
 
-using testing::kGrey;
-using testing::PlainSurface;
-using testing::PutImage;
-using testing::TempFolder;
+using test::kGrey;
+using test::PlainSurface;
+using test::PutImage;
+using test::TempFolder;
 
 const Rgb kGreen{0, 128, 0};
 const Rgb kRed{255, 0, 0};
@@ -33,14 +33,13 @@ const Rgb kYellow{255, 255, 0};
 const Rgb kBlack{0, 0, 0};
 const Rgb kWhite{255, 255, 255};
 
-using testing::Join;
-using testing::Range;
+using test::Join;
+using test::Range;
 
 // x of each pixel of row y in `colour`, between `from` and `to`.
 std::vector<int> RowPixels(const GdiPicture& picture, int y, Rgb colour, int from = 280,
                            int to = 599) {
-  return testing::RowWhere(from, to, picture.width,
-                           [&](int x) { return picture.At(x, y) == colour; });
+  return test::RowWhere(from, to, picture.width, [&](int x) { return picture.At(x, y) == colour; });
 }
 
 class GdiChart : public ::testing::Test {
@@ -174,7 +173,7 @@ TEST_F(GdiChart, StartUpImageLeavesTheBareBackground) {
   cursor_row = 100;
   view.SetLabel(Label::KurzorLabel, "layout caption");
   const GdiPicture image = Draw(MraBuilder());
-  EXPECT_EQ(image, testing::PlainPicture(kGrey, 600, 400));
+  EXPECT_EQ(image, test::PlainPicture(kGrey, 600, 400));
   EXPECT_EQ(view.label(Label::KurzorLabel), "layout caption");
   EXPECT_EQ(cursor_row, 100);
 }

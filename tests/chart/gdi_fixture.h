@@ -11,7 +11,7 @@
 #include "chart/gdi/gdi_picture_file.h"
 #include "chart/gdi/gdi_surface.h"
 
-namespace vantora::testing {
+namespace vantora::test {
 
 inline const Rgb kGrey{200, 200, 200};
 
@@ -51,7 +51,7 @@ class TempFolder {
 inline bool PlainSurface(GdiSurface& surface, Rgb colour, int w = 600, int h = 400) {
   const TempFolder folder;
   const auto file = folder.path() / "hatter.bmp";
-  return SavePicture(PlainPicture(colour, w, h), file, PictureFormat::kBmp) &&
+  return SavePicture(PlainPicture(colour, w, h), file, PictureFormat::Bmp) &&
          surface.LoadBackgroundFile(file);
 }
 
@@ -65,4 +65,4 @@ inline std::set<std::pair<int, int>> Changed(const GdiPicture& picture, Rgb back
   return out;
 }
 
-}  // namespace vantora::testing
+}  // namespace vantora::test

@@ -15,8 +15,8 @@
 namespace vantora {
 namespace {
 
-using testing::Changed;
-using testing::PlainSurface;
+using test::Changed;
+using test::PlainSurface;
 
 const Rgb kWhite{255, 255, 255};
 

@@ -12,10 +12,10 @@
 namespace vantora {
 namespace {
 
-using testing::kGrey;
-using testing::PlainPicture;
-using testing::PlainSurface;
-using testing::TempFolder;
+using test::kGrey;
+using test::PlainPicture;
+using test::PlainSurface;
+using test::TempFolder;
 
 const std::filesystem::path kBitmap1File = VANTORA_RES_DIR "/bitmap1.bmp";
 
@@ -83,8 +83,8 @@ TEST(GdiPictureFile, PngKeepsEveryPixel) {
   for (std::size_t i = 0; i < picture.pixels.size(); ++i) {
     picture.pixels[i] = static_cast<std::uint32_t>(i * 0x030507);
   }
-  for (const auto format : {PictureFormat::kPng, PictureFormat::kBmp}) {
-    const auto file = folder.path() / (format == PictureFormat::kPng ? "p.png" : "p.bmp");
+  for (const auto format : {PictureFormat::Png, PictureFormat::Bmp}) {
+    const auto file = folder.path() / (format == PictureFormat::Png ? "p.png" : "p.bmp");
     ASSERT_TRUE(SavePicture(picture, file, format));
     EXPECT_EQ(LoadPicture(file), picture);
   }

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-namespace vantora::testing {
+namespace vantora::test {
 
 struct LineCase {
   const char* name;
@@ -38,4 +38,4 @@ inline std::string LineCaseName(const ::testing::TestParamInfo<LineCase>& info) 
   return info.param.name;
 }
 
-}  // namespace vantora::testing
+}  // namespace vantora::test

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-namespace vantora::testing {
+namespace vantora::test {
 
 // x from `from` to `to` (within `width`) for which `matches(x)` holds.
 template <class Matches>
@@ -26,4 +26,4 @@ inline std::vector<int> Join(std::vector<int> a, const std::vector<int>& b) {
   return a;
 }
 
-}  // namespace vantora::testing
+}  // namespace vantora::test

@@ -36,10 +36,10 @@ std::set<std::pair<int, int>> Changed(const QImage& image) {
   return out;
 }
 
-class QtCanvasLine : public ::testing::TestWithParam<testing::LineCase> {};
+class QtCanvasLine : public ::testing::TestWithParam<test::LineCase> {};
 
 TEST_P(QtCanvasLine, CoversTheStartButNotTheEnd) {
-  const testing::LineCase& c = GetParam();
+  const test::LineCase& c = GetParam();
   QImage image = GreyImage(20, 20);
   {
     QtCanvas canvas(image);
@@ -51,7 +51,7 @@ TEST_P(QtCanvasLine, CoversTheStartButNotTheEnd) {
   for (const auto& [x, y] : c.pixels) EXPECT_EQ(image.pixel(x, y), qRgb(255, 0, 0));
 }
 
-INSTANTIATE_TEST_SUITE_P(Lines, QtCanvasLine, testing::LineCases(), testing::LineCaseName);
+INSTANTIATE_TEST_SUITE_P(Lines, QtCanvasLine, test::LineCases(), test::LineCaseName);
 
 TEST(QtCanvas, LinesContinueFromThePenPosition) {
   QImage image = GreyImage(20, 20);

@@ -11,7 +11,7 @@
 
 #include "chart/canvas.h"
 
-namespace vantora::testing {
+namespace vantora::test {
 
 class RecordingCanvas : public Canvas {
  public:
@@ -90,4 +90,4 @@ class RecordingCanvas : public Canvas {
   int y_ = 0;
 };
 
-}  // namespace vantora::testing
+}  // namespace vantora::test

@@ -19,23 +19,23 @@
 namespace vantora {
 namespace {
 
-using testing::ChartQt;
-using testing::kGrey;
-using testing::PutImage;
-using testing::WritePlainBitmap;
+using test::ChartQt;
+using test::kGrey;
+using test::PutImage;
+using test::WritePlainBitmap;
 
 const QRgb kGreen = qRgb(0, 128, 0);
 const QRgb kRed = qRgb(255, 0, 0);
 const QRgb kBlue = qRgb(0, 0, 255);
 const QRgb kBlack = qRgb(0, 0, 0);
 
-using testing::Join;
-using testing::Range;
+using test::Join;
+using test::Range;
 
 // x of each pixel of row y in `colour`, between `from` and `to`.
 std::vector<int> RowPixels(const QImage& image, int y, QRgb colour, int from = 280, int to = 599) {
-  return testing::RowWhere(from, to, image.width(),
-                           [&](int x) { return image.pixel(x, y) == colour; });
+  return test::RowWhere(from, to, image.width(),
+                        [&](int x) { return image.pixel(x, y) == colour; });
 }
 
 TEST_F(ChartQt, EndMarkerRowAfterALoad) {
@@ -124,7 +124,7 @@ TEST_F(ChartQt, StartUpImageGivesTheBareBackground) {
   view.SetLabel(Label::KurzorLabel, "layout caption");
   state.CursorRow = 100;
   ASSERT_TRUE(Redraw());
-  const QImage background = testing::LoadedBitmap(BackgroundFile());
+  const QImage background = test::LoadedBitmap(BackgroundFile());
   ASSERT_FALSE(background.isNull());
   EXPECT_EQ(picture(), background);
   EXPECT_EQ(view.label(Label::KurzorLabel), "layout caption");

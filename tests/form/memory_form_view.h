@@ -34,7 +34,7 @@ class MemorySurface : public ChartSurface {
     return has_last;
   }
   void Draw(const std::function<void(Canvas& canvas)>& draw) override {
-    canvas = testing::RecordingCanvas();
+    canvas = test::RecordingCanvas();
     draw(canvas);
   }
   void Show() override {
@@ -46,7 +46,7 @@ class MemorySurface : public ChartSurface {
   bool resource_loads = true;
   bool has_last = false;
   int shows = 0;
-  testing::RecordingCanvas canvas;
+  test::RecordingCanvas canvas;
 
  private:
   bool Loaded(bool ok) {

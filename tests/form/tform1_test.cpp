@@ -251,7 +251,7 @@ TEST_F(TForm1Test, TheWheelScrollsInSmallStepsAndFineWheelsAddUp) {
 
 #ifndef _WIN32
 TEST_F(TForm1Test, TheFirstActivationOffersTheAssociationOnce) {
-  testing::TempRegistry registry;
+  test::TempRegistry registry;
   const auto form = Start(Options());
   view.shown.answers.push_back(Answer::No);
   form->WindowActivated();

@@ -66,7 +66,7 @@ TEST(FileNames, LowerAsciiLeavesAccentedBytes) {
   EXPECT_STREQ(text, "azaz@[\xC1\xC9.mra");
 }
 
-class FileExistsTest : public testing::JourneyTest {};
+class FileExistsTest : public test::JourneyTest {};
 
 TEST_F(FileExistsTest, OnlyReadableRegularFilesExist) {
   EXPECT_FALSE(FileExists(""));

@@ -15,7 +15,7 @@
 #include "text/cp1250.h"
 #include "tools/mra_builder.h"
 
-namespace vantora::testing {
+namespace vantora::test {
 
 class JourneyTest : public ::testing::Test {
  protected:
@@ -55,4 +55,4 @@ inline std::string Cp(std::string_view utf8) {
   return Utf8ToCp1250(utf8);
 }
 
-}  // namespace vantora::testing
+}  // namespace vantora::test

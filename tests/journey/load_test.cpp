@@ -13,8 +13,8 @@
 namespace vantora {
 namespace {
 
-using testing::Cp;
-using testing::JourneyTest;
+using test::Cp;
+using test::JourneyTest;
 
 const std::string kNoFile = Cp("[nincs fájl megnyitva !]");
 

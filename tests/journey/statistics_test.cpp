@@ -3,8 +3,8 @@
 namespace vantora {
 namespace {
 
-using testing::Cp;
-using testing::JourneyTest;
+using test::Cp;
+using test::JourneyTest;
 
 class StatisticsTest : public JourneyTest {
  protected:

@@ -9,7 +9,7 @@
 namespace vantora {
 namespace {
 
-using testing::Cp;
+using test::Cp;
 
 struct TimeCase {
   std::uint32_t value;

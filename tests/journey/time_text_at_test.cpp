@@ -5,8 +5,8 @@
 namespace vantora {
 namespace {
 
-using testing::Cp;
-using testing::JourneyTest;
+using test::Cp;
+using test::JourneyTest;
 
 class TimeTextAtTest : public JourneyTest {
  protected:

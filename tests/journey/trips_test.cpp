@@ -5,8 +5,8 @@
 namespace vantora {
 namespace {
 
-using testing::Cp;
-using testing::JourneyTest;
+using test::Cp;
+using test::JourneyTest;
 
 class TripsTest : public JourneyTest {
  protected:

@@ -20,14 +20,14 @@ namespace vantora {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::DwordValue;
-using testing::RecordingSink;
-using testing::RegistryDump;
-using testing::ScopedEnv;
-using testing::SzValue;
+using test::DwordValue;
+using test::RecordingSink;
+using test::RegistryDump;
+using test::ScopedEnv;
+using test::SzValue;
 
-constexpr auto kLm = RegistryRoot::kLocalMachine;
-constexpr auto kCr = RegistryRoot::kClassesRoot;
+constexpr auto kLm = RegistryRoot::LocalMachine;
+constexpr auto kCr = RegistryRoot::ClassesRoot;
 
 // The question's bytes in Windows-1250, spelled out.
 constexpr std::string_view kQuestionBytes =
@@ -78,7 +78,7 @@ class AssociationTest : public ::testing::Test {
     };
   }
 
-  testing::TempRegistry registry_;
+  test::TempRegistry registry_;
   RecordingSink sink_;
   std::vector<std::string> questions_;
 #ifndef _WIN32
@@ -215,7 +215,7 @@ TEST_F(AssociationTest, TheCommandKeepsTheBytesOfAPathThatIsNotUtf8) {
   EXPECT_EQ(registry_.Get(kLm, "\\SOFTWARE\\classes\\mra_auto_file\\shell\\open\\command", ""),
             SzValue(command));
   EXPECT_EQ(registry_.Get(kCr, "\\mra_auto_file\\shell\\open\\command", ""), SzValue(command));
-  EXPECT_NE(testing::ReadFileBytes(registry_.RootFile(kCr))
+  EXPECT_NE(test::ReadFileBytes(registry_.RootFile(kCr))
                 .find("@=\"\\\"/opt/\xFF\xFE v\xF5 \xC0/vantora\\\" \\\"%1\\\"\"\n"),
             std::string::npos);
 }
@@ -223,12 +223,12 @@ TEST_F(AssociationTest, TheCommandKeepsTheBytesOfAPathThatIsNotUtf8) {
 TEST_F(AssociationTest, ReadOnlyLocalMachineStillWritesTheClassesRoot) {
   registry_.PutString(kLm, "\\SOFTWARE\\Other", "x", "y");
   const fs::path lm_file = registry_.RootFile(kLm);
-  const std::string before = testing::ReadFileBytes(lm_file);
+  const std::string before = test::ReadFileBytes(lm_file);
   fs::permissions(lm_file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   Run(true);
   EXPECT_EQ(questions_.size(), 1u);  // the flag could be neither read nor stored
   fs::permissions(lm_file, fs::perms::owner_all);
-  EXPECT_EQ(testing::ReadFileBytes(lm_file), before);
+  EXPECT_EQ(test::ReadFileBytes(lm_file), before);
   RegistryDump cr = AssociationDump("");
   cr[""] = {};
   EXPECT_EQ(registry_.Dump(kCr), cr);
@@ -256,7 +256,7 @@ class ScriptedStore : public RegistryStore {
   class Key : public RegistryKey {
    public:
     Key(ScriptedStore& store, std::string key) : store_(store), key_(std::move(key)) {}
-    ReadStatus ReadValue(std::string_view, RegistryValue&) override { return ReadStatus::kFailed; }
+    ReadStatus ReadValue(std::string_view, RegistryValue&) override { return ReadStatus::Failed; }
     bool WriteValue(std::string_view name, const RegistryValue& value) override {
       const bool refused = store_.refuse_write.count(key_) != 0;
       std::string text = value.type == kRegSz ? value.data.substr(0, value.data.size() - 1) : "?";

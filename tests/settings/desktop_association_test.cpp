@@ -18,10 +18,10 @@ namespace vantora {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::ReadFileBytes;
-using testing::RecordingSink;
-using testing::ScopedEnv;
-using testing::WriteFileBytes;
+using test::ReadFileBytes;
+using test::RecordingSink;
+using test::ScopedEnv;
+using test::WriteFileBytes;
 
 const fs::path kResDesktop = VANTORA_RES_DESKTOP_DIR;
 const fs::path kExe = "/opt/vantora/bin/vantora";
@@ -71,7 +71,7 @@ class DesktopAssociationTest : public ::testing::Test {
     return log;
   }
 
-  testing::TempRegistry registry_;
+  test::TempRegistry registry_;
   RecordingSink sink_;
 };
 
@@ -124,7 +124,7 @@ TEST_F(DesktopAssociationTest, APathTheEntryCannotHoldLeavesTheEarlierEntry) {
     SCOPED_TRACE(exe.string());
     WriteFileBytes(entry, "[Desktop Entry]\nExec=/earlier/vantora %f\n");
     fs::remove(log);
-    registry_.PutString(RegistryRoot::kLocalMachine, "\\SOFTWARE\\ORVEX", "MraFileAssociation",
+    registry_.PutString(RegistryRoot::LocalMachine, "\\SOFTWARE\\ORVEX", "MraFileAssociation",
                         "False");
     RunWithPath(Bin().string() + ":/usr/bin:/bin", true, exe);
     EXPECT_EQ(ReadFileBytes(entry), "[Desktop Entry]\nExec=/earlier/vantora %f\n");
@@ -172,7 +172,7 @@ TEST(DesktopExecProgram, QuotesAndEscapesAsTheDesktopEntryFormatWants) {
 TEST(DesktopExecProgram, AnEntryWithAQuotedPathIsValid) {
   const fs::path validate = FindTool("desktop-file-validate");
   if (validate.empty()) GTEST_SKIP() << "desktop-file-utils is not installed";
-  testing::TempRegistry registry;
+  test::TempRegistry registry;
   const ScopedEnv path("PATH", (registry.Folder() / "nobin").string());
   RecordingSink sink;
   CreateTarsitas([](std::string_view, std::string_view) { return true; },

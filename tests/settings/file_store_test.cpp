@@ -21,14 +21,14 @@ namespace vantora {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::ReadFileBytes;
-using testing::RecordingSink;
-using testing::ScopedEnv;
-using testing::SzValue;
-using testing::WriteFileBytes;
+using test::ReadFileBytes;
+using test::RecordingSink;
+using test::ScopedEnv;
+using test::SzValue;
+using test::WriteFileBytes;
 
-constexpr auto kLm = RegistryRoot::kLocalMachine;
-constexpr auto kCr = RegistryRoot::kClassesRoot;
+constexpr auto kLm = RegistryRoot::LocalMachine;
+constexpr auto kCr = RegistryRoot::ClassesRoot;
 constexpr std::string_view kProgram = "\\SOFTWARE\\KELMAR\\VANTORA";
 
 class FileStoreTest : public ::testing::Test {
@@ -37,7 +37,7 @@ class FileStoreTest : public ::testing::Test {
 
   fs::path LmFile() const { return registry_.RootFile(kLm); }
 
-  testing::TempRegistry registry_;
+  test::TempRegistry registry_;
   RecordingSink sink_;
 };
 

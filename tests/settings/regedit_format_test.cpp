@@ -13,8 +13,8 @@
 namespace vantora {
 namespace {
 
-using testing::DwordValue;
-using testing::SzValue;
+using test::DwordValue;
+using test::SzValue;
 
 constexpr std::string_view kRoot = "HKEY_LOCAL_MACHINE";
 

@@ -18,12 +18,12 @@
 namespace vantora {
 namespace {
 
-using testing::DwordValue;
-using testing::RecordedMessage;
-using testing::RecordingSink;
-using testing::SzValue;
+using test::DwordValue;
+using test::RecordedMessage;
+using test::RecordingSink;
+using test::SzValue;
 
-constexpr auto kLm = RegistryRoot::kLocalMachine;
+constexpr auto kLm = RegistryRoot::LocalMachine;
 constexpr std::string_view kProgram = "\\SOFTWARE\\KELMAR\\VANTORA";
 constexpr std::string_view kShared = "\\SOFTWARE\\ORVEX";
 
@@ -36,7 +36,7 @@ class RegistrySettingsTest : public ::testing::Test {
     }
   }
 
-  testing::TempRegistry registry_;
+  test::TempRegistry registry_;
   RecordingSink sink_;
   bool expect_messages_ = false;
 };

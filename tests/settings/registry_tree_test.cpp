@@ -14,7 +14,7 @@
 namespace vantora {
 namespace {
 
-using testing::SzValue;
+using test::SzValue;
 
 std::vector<std::string> ChildNames(const RegistryTreeKey& key) {
   std::vector<std::string> names;

@@ -32,7 +32,7 @@ void PrintTo(const RegistryValue& value, std::ostream* os) {
 
 }  // namespace vantora
 
-namespace vantora::testing {
+namespace vantora::test {
 
 void PrintTo(const RecordedMessage& m, std::ostream* os) {
   *os << (m.plain ? "plain " : "") << "\"" << m.text << "\" caption \"" << m.caption
@@ -145,7 +145,7 @@ std::optional<RegistryValue> TempRegistry::Get(RegistryRoot root, std::string_vi
                                                std::string_view name) {
   const auto key = Store().OpenKey(root, path, false);
   RegistryValue value;
-  if (!key || key->ReadValue(name, value) != ReadStatus::kOk) return std::nullopt;
+  if (!key || key->ReadValue(name, value) != ReadStatus::Ok) return std::nullopt;
   return value;
 }
 
@@ -169,7 +169,7 @@ RegistryDump TempRegistry::Dump(RegistryRoot root) {
     EXPECT_TRUE(key->ValueNames(names));
     for (const auto& name : names) {
       RegistryValue value;
-      EXPECT_EQ(key->ReadValue(name, value), ReadStatus::kOk);
+      EXPECT_EQ(key->ReadValue(name, value), ReadStatus::Ok);
       values[name] = value;
     }
     EXPECT_TRUE(key->SubKeyNames(names));
@@ -209,4 +209,4 @@ void RecordingSink::ShowPlain(std::string_view text) {
   messages.push_back(RecordedMessage{std::string(text), {}, Buttons::Ok, Icon::None, true});
 }
 
-}  // namespace vantora::testing
+}  // namespace vantora::test

@@ -19,7 +19,7 @@ namespace vantora {
 void PrintTo(const RegistryValue& value, std::ostream* os);
 }  // namespace vantora
 
-namespace vantora::testing {
+namespace vantora::test {
 
 // Sets an environment variable for its lifetime; nullopt unsets it.
 class ScopedEnv {
@@ -111,4 +111,4 @@ std::string ReadFileBytes(const std::filesystem::path& path);
 void WriteFileBytes(const std::filesystem::path& path, std::string_view bytes);
 #endif
 
-}  // namespace vantora::testing
+}  // namespace vantora::test

@@ -25,7 +25,7 @@ namespace vantora {
 namespace {
 
 using namespace registry_test;
-using testing::RecordingSink;
+using test::RecordingSink;
 
 class Win32RegistryTest : public ::testing::Test {
  protected:

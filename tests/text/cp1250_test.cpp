@@ -42,7 +42,7 @@ TEST(Cp1250, RoundTripsEveryDefinedByteAndMarksTheUndefinedOnes) {
 TEST(Cp1250, Utf16KeepsEveryByteWhenAskedAndReplacesTheUndefinedOnesForDisplay) {
   std::string all;
   for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
-  const std::u16string kept = Cp1250ToUtf16(all, UnmappedBytes::kKeep);
+  const std::u16string kept = Cp1250ToUtf16(all, UnmappedBytes::Keep);
   const std::u16string shown = Cp1250ToUtf16(all);
   ASSERT_EQ(kept.size(), 256u);
   ASSERT_EQ(shown.size(), 256u);
@@ -80,7 +80,7 @@ TEST(Cp1250, Utf16AgreesWithTheSystemConverter) {
     const char in = static_cast<char>(b);
     wchar_t out[4] = {};
     ASSERT_EQ(MultiByteToWideChar(1250, 0, &in, 1, out, 4), 1) << b;
-    EXPECT_EQ(char16_t(out[0]), Cp1250ToUtf16(std::string(1, in), UnmappedBytes::kKeep)[0]) << b;
+    EXPECT_EQ(char16_t(out[0]), Cp1250ToUtf16(std::string(1, in), UnmappedBytes::Keep)[0]) << b;
   }
 }
 #else

@@ -65,8 +65,8 @@ class Win32ProgramTest : public ::testing::Test {
     SetRegistryStore(nullptr);  // the platform's own: the real registry
     RemoveOwnedKeys();
     options_.program_dir = folder_.path();
-    ASSERT_TRUE(SavePicture(testing::PlainPicture(testing::kGrey, 600, 400),
-                            folder_.path() / "hatter.bmp", PictureFormat::kBmp));
+    ASSERT_TRUE(SavePicture(test::PlainPicture(test::kGrey, 600, 400),
+                            folder_.path() / "hatter.bmp", PictureFormat::Bmp));
   }
   void TearDown() override {
     if (!owned_) return;

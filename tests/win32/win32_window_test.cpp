@@ -29,7 +29,7 @@ namespace {
 using test::DialogHelper;
 using test::SeenBox;
 
-using testing::kGrey;
+using test::kGrey;
 // The chart's colours, and its texts' cells.
 constexpr Rgb kGreen{0, 128, 0};
 constexpr Rgb kRed{255, 0, 0};
@@ -66,13 +66,12 @@ SCROLLINFO Scroll(HWND bar) {
   return info;
 }
 
-using testing::Join;
-using testing::Range;
+using test::Join;
+using test::Range;
 
 // The x of a row whose colour matches.
 std::vector<int> RowWhere(const GdiPicture& picture, int y, int from, int to, Rgb colour) {
-  return testing::RowWhere(from, to, picture.width,
-                           [&](int x) { return picture.At(x, y) == colour; });
+  return test::RowWhere(from, to, picture.width, [&](int x) { return picture.At(x, y) == colour; });
 }
 
 bool QuitRequested() {
@@ -94,8 +93,8 @@ class Win32WindowTest : public ::testing::Test {
     // A plain grey background beside the "program": no box at start-up, and
     // every pixel that the chart draws differs from it.
     options_.program_dir = folder_.path();
-    ASSERT_TRUE(SavePicture(testing::PlainPicture(kGrey, 600, 400), folder_.path() / "hatter.bmp",
-                            PictureFormat::kBmp));
+    ASSERT_TRUE(SavePicture(test::PlainPicture(kGrey, 600, 400), folder_.path() / "hatter.bmp",
+                            PictureFormat::Bmp));
     // Four samples after the end marker: 50, 50, 131, 130 km/h.
     ASSERT_TRUE(MraBuilder().Mark().Speeds({50, 50, 131, 130}).WriteFile(speeds_));
   }
