@@ -6,6 +6,7 @@
 #include <string>
 
 #include "journey/journey_texts.h"
+#include "journey/time_lookup.h"
 
 namespace vantora {
 
@@ -44,6 +45,8 @@ GlobalSpeeds ComputeGlobalSpeeds(const Image& image) {
       g.sum += b;
       ++g.count;
       ++p;
+    } else if (b == rcFill) {
+      p = SkipFiller(image, p);
     } else if (IsUnknown(b)) {
       g.unknown = UnknownData{p, b};
       return g;

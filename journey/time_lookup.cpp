@@ -91,6 +91,10 @@ constexpr std::uint64_t NotFiller(std::uint64_t w) {
 
 }  // namespace
 
+std::uint32_t SkipFiller(const Image& image, std::uint32_t q) {
+  return q >= kImageSize ? kImageSize : FirstMarked(image, q, kImageSize, NotFiller);
+}
+
 TimeLookup LookUpTimeAt(const Image& image, std::uint32_t a) {
   const TimeLookup unknown;
   if (a >= kImageSize) return unknown;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "journey/journey_texts.h"
+#include "journey/time_lookup.h"
 #include "text/bounded_copy.h"
 
 namespace vantora {
@@ -51,6 +52,8 @@ bool GetUt(const Image& DataImage, UtTableArray& UtTable, std::uint32_t& ScanPos
     if (b == rcTime) break;
     if (n == 0 && b == rcPlace) {
       ScanPos = TakePlace(DataImage, ScanPos, r.FromPlace);
+    } else if (b == rcFill) {
+      ScanPos = SkipFiller(DataImage, ScanPos);
     } else {
       ++ScanPos;
     }
@@ -109,6 +112,8 @@ bool GetUt(const Image& DataImage, UtTableArray& UtTable, std::uint32_t& ScanPos
     if (b == rcTime) return HasValue32(ScanPos);
     if (b == rcPlace) {
       ScanPos = TakePlace(DataImage, ScanPos, r.ToPlace);
+    } else if (b == rcFill) {
+      ScanPos = SkipFiller(DataImage, ScanPos);
     } else {
       ++ScanPos;
     }
@@ -116,8 +121,7 @@ bool GetUt(const Image& DataImage, UtTableArray& UtTable, std::uint32_t& ScanPos
 }
 
 int ScanTrips(const Image& DataImage, UtTableArray& UtTable, std::uint32_t& ScanPos) {
-  ScanPos = 0;
-  while (ScanPos < kImageSize && DataImage[ScanPos] == rcFill) ++ScanPos;
+  ScanPos = SkipFiller(DataImage, 0);
   int n = 0;
   // The table holds kTripCount trips; later ones are left out.
   while (GetUt(DataImage, UtTable, ScanPos, n) && n + 1 < kTripCount) ++n;
