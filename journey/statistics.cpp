@@ -41,10 +41,18 @@ GlobalSpeeds ComputeGlobalSpeeds(const Image& image) {
   while (p < kImageSize) {
     const std::uint8_t b = image[p];
     if (IsSample(b)) {
-      if (b > g.max) g.max = b;
-      g.sum += b;
-      ++g.count;
-      ++p;
+      // A run of samples at once: a loop the compiler turns into vector code.
+      const std::uint32_t end = SampleRunEnd(image, p);
+      std::uint8_t max = g.max;
+      std::uint32_t sum = 0;
+      for (std::uint32_t i = p; i < end; ++i) {
+        max = std::max(max, image[i]);
+        sum += image[i];
+      }
+      g.max = max;
+      g.sum += sum;
+      g.count += end - p;
+      p = end;
     } else if (b == rcFill) {
       p = SkipFiller(image, p);
     } else if (IsUnknown(b)) {

@@ -95,6 +95,10 @@ std::uint32_t SkipFiller(const Image& image, std::uint32_t q) {
   return q >= kImageSize ? kImageSize : FirstMarked(image, q, kImageSize, NotFiller);
 }
 
+std::uint32_t SampleRunEnd(const Image& image, std::uint32_t q) {
+  return q >= kImageSize ? kImageSize : FirstMarked(image, q, kImageSize, NotSample);
+}
+
 TimeLookup LookUpTimeAt(const Image& image, std::uint32_t a) {
   const TimeLookup unknown;
   if (a >= kImageSize) return unknown;

@@ -37,5 +37,7 @@ TimeLookup LookUpTimeAt(const Image& image, std::uint32_t a);
 // The first position from `q` on whose byte is not filler, or kImageSize: a
 // run of filler passed eight bytes at a time.
 std::uint32_t SkipFiller(const Image& image, std::uint32_t q);
+// The first position from `q` on whose byte is not a sample, or kImageSize.
+std::uint32_t SampleRunEnd(const Image& image, std::uint32_t q);
 
 }  // namespace vantora
