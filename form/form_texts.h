@@ -5,6 +5,7 @@
 
 namespace vantora::texts {
 
+inline constexpr auto kApplicationTitle = W("Vantora");
 inline constexpr auto kInfoCaption = W("Infó");
 inline constexpr auto kStartErrorCaption = W("Hiba!");
 inline constexpr auto kInfo =

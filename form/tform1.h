@@ -15,6 +15,7 @@
 
 #include "chart/chart_state.h"
 #include "form/form_view.h"
+#include "form/settings_boxes.h"
 #include "journey/journey.h"
 
 namespace vantora {
@@ -81,6 +82,7 @@ class TForm1 {
   void LoadBackgroundAtStart();
 
   FormView& view_;
+  SettingsBoxes settings_boxes_{view_};
   bool activated_ = false;
   int wheel_remainder_ = 0;
 };

@@ -11,7 +11,6 @@
 #include "form/form_view.h"
 #include "form/tform1.h"
 #include "qt/open_dialog.h"
-#include "qt/settings_sink.h"
 #include "qt/start_options.h"
 #include "ui_tform1.h"
 
@@ -87,7 +86,6 @@ class Form1Window : public QMainWindow, private FormView, private Ui_TForm1 {
   void PlaceWindow();
   bool GraphKey(int key);
 
-  SettingsSink settings_sink_{this};
   QtChartSurface surface_;
   std::unique_ptr<TForm1> form_;
   bool shown_ = false;

@@ -13,7 +13,6 @@
 #include "chart/gdi/gdi_surface.h"
 #include "form/form_view.h"
 #include "form/tform1.h"
-#include "win32/settings_sink.h"
 
 namespace vantora {
 
@@ -114,7 +113,6 @@ class Form1Window : private FormView {
   };
 
   FontHolder font_;
-  SettingsSink settings_sink_{Form1};
   WindowHolder holder_{Form1};
   GdiSurface surface_;
   GdiPicture graph_picture_;

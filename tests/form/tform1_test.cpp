@@ -13,13 +13,14 @@
 
 #include "form/form_texts.h"
 #include "journey/journey_texts.h"
+#include "settings/message_sink.h"
+#include "settings/registry_settings.h"
 #include "tests/form/memory_form_view.h"
 #include "tests/support/working_folder.h"
 #include "text/cp1250.h"
 #include "tools/mra_builder.h"
 
 #ifndef _WIN32
-#include "settings/registry_settings.h"
 #include "tests/settings/temp_registry.h"
 #endif
 
@@ -247,6 +248,27 @@ TEST_F(TForm1Test, TheWheelScrollsInSmallStepsAndFineWheelsAddUp) {
   EXPECT_EQ(view.shown.ScrollPosition(), 103);
   form->GraphWheel(-15, 1);
   EXPECT_EQ(view.shown.ScrollPosition(), 104);
+}
+
+TEST_F(TForm1Test, TheSettingsModulesBoxesAreTheWindowsOwn) {
+  {
+    const auto form = Start(Options());
+    view.shown.answers.push_back(Answer::No);
+    EXPECT_EQ(ShowFormattedMessage(kMbYesNo | kMbIconQuestion, "ORVEX Info", "%d kulcs", 3), kIdNo);
+    GetMessageSink()->ShowPlain("Missing registry data : \"x\"");
+    ASSERT_EQ(view.shown.messages().size(), 2u);
+    const auto& box = view.shown.messages()[0];
+    EXPECT_EQ(box.text.Bytes(), "3 kulcs");
+    EXPECT_EQ(box.caption.Bytes(), "ORVEX Info");
+    EXPECT_EQ(box.buttons, Buttons::YesNo);
+    EXPECT_EQ(box.icon, Icon::Question);
+    const auto& plain = view.shown.messages()[1];
+    EXPECT_EQ(plain.caption.Bytes(), "Vantora");
+    EXPECT_EQ(plain.buttons, Buttons::Ok);
+    EXPECT_EQ(plain.icon, Icon::None);
+  }
+  // Gone with the window: nothing shows the boxes any more.
+  EXPECT_EQ(GetMessageSink(), nullptr);
 }
 
 #ifndef _WIN32
