@@ -8,11 +8,14 @@
 #include <aclapi.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include "settings/registry_store.h"
 
 namespace vantora::registry_test {
 
@@ -174,5 +177,38 @@ inline void ExpectAssociation(HKEY root, const std::wstring& prefix, const std::
   EXPECT_EQ(Get(root, p + L"mra_auto_file\\shell\\open", L""), Sz(L""));
   EXPECT_EQ(Get(root, p + L"mra_auto_file\\shell\\open\\command", L""), Sz(command));
 }
+
+// A test that takes over the program's keys in the machine's own registry:
+// only where VANTORA_TESTS_OWN_REGISTRY allows it (a throwaway Wine prefix),
+// from a clean state, and leaving one.
+class OwnedRegistryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (std::getenv("VANTORA_TESTS_OWN_REGISTRY") == nullptr) {
+      GTEST_SKIP() << "set VANTORA_TESTS_OWN_REGISTRY to let the tests take over the "
+                      "program's keys under HKEY_LOCAL_MACHINE and HKEY_CLASSES_ROOT";
+    }
+    owned_ = true;
+    SetRegistryStore(nullptr);  // the platform's own: the real registry
+    RemoveOwnedKeys();
+  }
+  void TearDown() override {
+    if (!owned_) return;
+    for (const auto& key : read_only_) SetDacl(key.root, key.path, nullptr);
+    RemoveOwnedKeys();
+  }
+  // Whether SetUp took the registry over (the test was not skipped).
+  bool owned() const { return owned_; }
+
+  // Denies writes to the key for this test; TearDown gives them back.
+  void MakeReadOnly(HKEY root, const std::wstring& path) {
+    read_only_.push_back({root, path});
+    DenyWrites(root, path);
+  }
+
+ private:
+  std::vector<OwnedKey> read_only_;
+  bool owned_ = false;
+};
 
 }  // namespace vantora::registry_test

@@ -27,28 +27,14 @@ namespace {
 using namespace registry_test;
 using test::RecordingSink;
 
-class Win32RegistryTest : public ::testing::Test {
+class Win32RegistryTest : public OwnedRegistryTest {
  protected:
-  void SetUp() override {
-    if (std::getenv("VANTORA_TESTS_OWN_REGISTRY") == nullptr) {
-      GTEST_SKIP() << "set VANTORA_TESTS_OWN_REGISTRY to let the tests take over the "
-                      "program's keys under HKEY_LOCAL_MACHINE and HKEY_CLASSES_ROOT";
-    }
-    owned_ = true;
-    SetRegistryStore(nullptr);  // the platform's own: the real registry
-    RemoveOwnedKeys();
-  }
   void TearDown() override {
-    if (!owned_) return;
-    for (const auto& key : read_only_) SetDacl(key.root, key.path, nullptr);
-    RemoveOwnedKeys();
-    EXPECT_TRUE(sink_.messages.empty());
-  }
-
-  // Denies writes to the key for this test; TearDown gives them back.
-  void MakeReadOnly(HKEY root, const std::wstring& path) {
-    read_only_.push_back({root, path});
-    DenyWrites(root, path);
+    const bool owned = this->owned();
+    OwnedRegistryTest::TearDown();
+    if (owned) {
+      EXPECT_TRUE(sink_.messages.empty());
+    }
   }
 
   // The offer with a fixed answer; returns how often it asked.
@@ -64,8 +50,6 @@ class Win32RegistryTest : public ::testing::Test {
   }
 
   RecordingSink sink_;
-  std::vector<OwnedKey> read_only_;
-  bool owned_ = false;
 };
 
 TEST_F(Win32RegistryTest, EveryWriteStoresAStringValueThatItsReadGivesBack) {

@@ -54,34 +54,18 @@ void Activate(Form1Window& window) {
   ServeActivation(window);
 }
 
-class Win32ProgramTest : public ::testing::Test {
+class Win32ProgramTest : public OwnedRegistryTest {
  protected:
   void SetUp() override {
-    if (std::getenv("VANTORA_TESTS_OWN_REGISTRY") == nullptr) {
-      GTEST_SKIP() << "set VANTORA_TESTS_OWN_REGISTRY to let the tests take over the "
-                      "program's keys under HKEY_LOCAL_MACHINE and HKEY_CLASSES_ROOT";
-    }
-    owned_ = true;
-    SetRegistryStore(nullptr);  // the platform's own: the real registry
-    RemoveOwnedKeys();
+    OwnedRegistryTest::SetUp();
+    if (!owned()) return;
     options_.program_dir = folder_.path();
     ASSERT_TRUE(SavePicture(test::PlainPicture(test::kGrey, 600, 400),
                             folder_.path() / "hatter.bmp", PictureFormat::Bmp));
   }
-  void TearDown() override {
-    if (!owned_) return;
-    for (const auto& key : read_only_) SetDacl(key.root, key.path, nullptr);
-    RemoveOwnedKeys();
-  }
-  void MakeReadOnly(HKEY root, const std::wstring& path) {
-    read_only_.push_back({root, path});
-    DenyWrites(root, path);
-  }
 
   test::WorkingFolder folder_;
   StartOptions options_;
-  std::vector<OwnedKey> read_only_;
-  bool owned_ = false;
 };
 
 TEST_F(Win32ProgramTest, TheFirstActivationOffersTheAssociationOnce) {
