@@ -1,6 +1,7 @@
 #include "qt/application.h"
 
 #include <QIcon>
+#include <QSettings>
 #include <QSize>
 #include <QString>
 #include <cstdio>
@@ -87,6 +88,13 @@ void HoldMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
   setApplicationName(QStringLiteral("Vantora"));
+  // Qt keeps settings of its own, the file dialog's history, in the user's
+  // $XDG_CONFIG_HOME/QtProject.conf; the program writes nothing there. A
+  // folder that cannot exist holds them: reads find nothing, writes fail
+  // quietly, and within a run the dialog still opens where it was left.
+  for (const auto format : {QSettings::NativeFormat, QSettings::IniFormat}) {
+    QSettings::setPath(format, QSettings::UserScope, QStringLiteral("/dev/null"));
+  }
   setWindowIcon(ProgramIcon());
   InstallQtTranslations(*this);
   UseClassicStyle(*this);

@@ -1,9 +1,13 @@
-// The application as every window of the program gets it: the icon, and the
-// command-line words answered before there is any window.
+// The application as every window of the program gets it: the icon, no file
+// of Qt's own in the user's configuration, and the command-line words
+// answered before there is any window.
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QIcon>
 #include <QImage>
 #include <QTest>
+#include <QTimer>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -11,6 +15,7 @@
 
 #include "qt/application.h"
 #include "qt/form1_window.h"
+#include "qt/open_dialog.h"
 #include "tests/qt/window_test_support.h"
 #include "vantora/version.h"
 
@@ -52,6 +57,25 @@ class ApplicationTest : public QObject {
       QCOMPARE(image.size(), QSize(size, size));
       QVERIFY(Drawn(image));
     }
+  }
+
+  // The open dialog, used and closed twice, leaves nothing in the user's
+  // configuration folder (Qt would keep its history in QtProject.conf).
+  void TheOpenDialogWritesNoConfiguration() {
+    const std::filesystem::path config = test::TestRoot() / "config";
+    OpenDialog dialog;
+    dialog.Filter = "Minden f\xE1jl|*.*";
+    for (int time = 0; time < 2; ++time) {
+      QTimer::singleShot(0, [] {
+        if (auto* open = qobject_cast<QDialog*>(QApplication::activeModalWidget())) open->reject();
+      });
+      QVERIFY(!dialog.Execute(nullptr).has_value());
+    }
+    QStringList left;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(config)) {
+      left << test::ToQ(entry.path());
+    }
+    QVERIFY2(left.isEmpty(), qPrintable(left.join(QStringLiteral(", "))));
   }
 
   // The words are answered only where no file of that name exists: a file
