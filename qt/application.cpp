@@ -88,13 +88,16 @@ void HoldMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
   setApplicationName(QStringLiteral("Vantora"));
+#ifndef _WIN32
   // Qt keeps settings of its own, the file dialog's history, in the user's
   // $XDG_CONFIG_HOME/QtProject.conf; the program writes nothing there. A
   // folder that cannot exist holds them: reads find nothing, writes fail
   // quietly, and within a run the dialog still opens where it was left.
+  // (On Windows Qt would keep them in the registry, which no path moves.)
   for (const auto format : {QSettings::NativeFormat, QSettings::IniFormat}) {
     QSettings::setPath(format, QSettings::UserScope, QStringLiteral("/dev/null"));
   }
+#endif
   setWindowIcon(ProgramIcon());
   InstallQtTranslations(*this);
   UseClassicStyle(*this);
