@@ -4,13 +4,28 @@
 #pragma once
 
 #include <QApplication>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
 
 namespace vantora {
 
 class Application : public QApplication {
  public:
+  // Also gives every window the program's icon.
   Application(int& argc, char** argv);
   bool notify(QObject* receiver, QEvent* event) override;
 };
+
+// What the program prints for a first argument "--help", "-h" or "--version"
+// that names no existing file (a file of that name is opened instead);
+// nothing for any other start.
+std::optional<std::string> CommandLineAnswer(
+    const std::optional<std::filesystem::path>& first_argument);
+
+// The application; where Qt cannot reach a display, one line on standard
+// error and the exit status 1 instead of Qt's abort.
+std::unique_ptr<Application> StartApplication(int& argc, char** argv);
 
 }  // namespace vantora

@@ -13,9 +13,13 @@ int main(int argc, char** argv) {
   // Before the application takes its own options out of the command line: a
   // file named like one of them is still the file to open.
   auto first_argument = vantora::FirstArgument(argc, argv);
+  if (const auto answer = vantora::CommandLineAnswer(first_argument)) {
+    std::fputs(answer->c_str(), stdout);
+    return 0;
+  }
   std::unique_ptr<vantora::Application> app;
   try {
-    app = std::make_unique<vantora::Application>(argc, argv);
+    app = vantora::StartApplication(argc, argv);
     const vantora::WindowOptions options = vantora::StartOptionsFor(std::move(first_argument));
     vantora::Form1Window form(options);
     form.show();

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <system_error>
@@ -64,7 +65,115 @@ std::string DesktopEntry(const fs::path& executable) {
   return entry;
 }
 
+void MakeDefault() {
+  RunTool({"xdg-mime", "default", "vantora.desktop", std::string(kMraMimeType)});
+}
+
+// The Exec value of a desktop entry's main group; empty when it has none.
+std::string ExecValue(const std::string& entry) {
+  bool main_group = false;
+  std::size_t start = 0;
+  while (start < entry.size()) {
+    std::size_t end = entry.find('\n', start);
+    if (end == std::string::npos) end = entry.size();
+    const std::string_view line(entry.data() + start, end - start);
+    if (line.starts_with('[')) {
+      main_group = line == "[Desktop Entry]";
+    } else if (main_group && line.starts_with("Exec=")) {
+      return std::string(line.substr(5));
+    }
+    start = end + 1;
+  }
+  return {};
+}
+
+bool ReadFile(const fs::path& file, std::string& text) {
+  std::FILE* stream = std::fopen(file.c_str(), "rb");
+  if (stream == nullptr) return false;
+  text.clear();
+  char buffer[4096];
+  // A desktop entry is small; a file far larger is not one.
+  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, stream)) > 0;) {
+    text.append(buffer, got);
+    if (text.size() > (1u << 20)) break;
+  }
+  std::fclose(stream);
+  return true;
+}
+
+// An installed desktop entry of this program: the first applications/vantora.desktop
+// along the data folders is the one the desktop uses, and it must start this executable.
+bool InstalledEntryStarts(const fs::path& executable) {
+  if (executable.empty()) return false;
+  for (const fs::path& dir : XdgDataDirs()) {
+    std::string entry;
+    if (!ReadFile(dir / "applications" / "vantora.desktop", entry)) continue;
+    const std::string program = DesktopExecProgramPath(ExecValue(entry));
+    std::error_code ec;
+    return !program.empty() && fs::equivalent(program, executable, ec) && !ec;
+  }
+  return false;
+}
+
 }  // namespace
+
+std::vector<fs::path> XdgDataDirs() {
+  const char* value = std::getenv("XDG_DATA_DIRS");
+  const std::string_view dirs =
+      value != nullptr && value[0] != '\0' ? value : "/usr/local/share/:/usr/share/";
+  std::vector<fs::path> result;
+  std::size_t start = 0;
+  while (start <= dirs.size()) {
+    std::size_t end = dirs.find(':', start);
+    if (end == std::string_view::npos) end = dirs.size();
+    const std::string_view dir = dirs.substr(start, end - start);
+    if (dir.starts_with('/')) result.emplace_back(dir);
+    start = end + 1;
+  }
+  return result;
+}
+
+std::string DesktopExecProgramPath(std::string_view exec_value) {
+  // The value's own escapes first, then the quoting of the argument.
+  std::string arg;
+  for (std::size_t i = 0; i < exec_value.size(); ++i) {
+    const char c = exec_value[i];
+    if (c == '\\' && i + 1 < exec_value.size()) {
+      const char next = exec_value[++i];
+      switch (next) {
+        case 's':
+          arg += ' ';
+          break;
+        case 'n':
+          arg += '\n';
+          break;
+        case 't':
+          arg += '\t';
+          break;
+        case 'r':
+          arg += '\r';
+          break;
+        default:
+          arg += next;
+      }
+    } else if (c == '%' && i + 1 < exec_value.size() && exec_value[i + 1] == '%') {
+      arg += '%';
+      ++i;
+    } else {
+      arg += c;
+    }
+  }
+  std::string program;
+  if (arg.starts_with('"')) {
+    for (std::size_t i = 1; i < arg.size(); ++i) {
+      if (arg[i] == '"') return program;
+      if (arg[i] == '\\' && i + 1 < arg.size()) ++i;
+      program += arg[i];
+    }
+    return {};  // no closing quote: not a valid entry
+  }
+  return arg.substr(0, arg.find_first_of(" \t"));
+}
 
 fs::path XdgDataHome() {
   // Relative values of the XDG variables are to be ignored.
@@ -117,6 +226,10 @@ std::string DesktopExecProgram(std::string_view path) {
 }
 
 void RegisterDesktopAssociation(const fs::path& executable) {
+  if (InstalledEntryStarts(executable)) {
+    MakeDefault();
+    return;
+  }
   const fs::path data = XdgDataHome();
   if (data.empty()) return;
   const bool mime = WriteFile(data / "mime" / "packages" / "vantora.xml", kMimePackage);
@@ -129,7 +242,7 @@ void RegisterDesktopAssociation(const fs::path& executable) {
   if (mime) RunTool({"update-mime-database", (data / "mime").string()});
   if (desktop) {
     RunTool({"update-desktop-database", (data / "applications").string()});
-    RunTool({"xdg-mime", "default", "vantora.desktop", std::string(kMraMimeType)});
+    MakeDefault();
   }
 }
 

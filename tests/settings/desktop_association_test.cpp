@@ -71,7 +71,11 @@ class DesktopAssociationTest : public ::testing::Test {
     return log;
   }
 
+  // The system's data folders, where an installation puts its desktop entry.
+  fs::path System(int n) const { return registry_.Folder() / ("system" + std::to_string(n)); }
+
   test::TempRegistry registry_;
+  const ScopedEnv data_dirs_{"XDG_DATA_DIRS", System(1).string() + ":" + System(2).string()};
   RecordingSink sink_;
 };
 
@@ -154,6 +158,58 @@ TEST_F(DesktopAssociationTest, TheRealToolsRegisterTheType) {
   }
 }
 
+// An installed program (its entry among the system's, naming it directly or through a
+// link) only becomes the type's default; anything else gets the user's own copies.
+TEST_F(DesktopAssociationTest, AnInstalledEntryOfThisProgramIsOnlyMadeTheDefault) {
+  const fs::path exe = registry_.Folder() / "lib" / "vantora";
+  const fs::path link = registry_.Folder() / "usr bin" / "vantora";
+  const fs::path other = registry_.Folder() / "other" / "vantora";
+  for (const fs::path& program : {exe, other}) WriteFileBytes(program, "");
+  fs::create_directories(link.parent_path());
+  fs::create_symlink(exe, link);
+  auto entry = [](const fs::path& program) {
+    return "[Desktop Entry]\nType=Application\nExec=" + DesktopExecProgram(program.string()) +
+           " %f\n[Desktop Action New]\nExec=/elsewhere\n";
+  };
+  struct Case {
+    const char* name;
+    std::string first, second;  // entries in the first and second system folder
+    bool installed;
+  };
+  const Case cases[] = {
+      {"the program itself", "", entry(exe), true},
+      {"through a link, in quotes", entry(link), "", true},
+      {"no entry", "", "", false},
+      {"another program", "", entry(other), false},
+      {"the first entry is another's", entry(other), entry(exe), false},
+      {"no Exec in the main group", "[Desktop Entry]\n[X]\nExec=" + exe.string() + "\n", "", false},
+      {"a missing program", "", entry(registry_.Folder() / "gone"), false},
+  };
+  const fs::path log = LoggingTools();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(Data());
+    fs::remove(log);
+    for (int n : {1, 2}) {
+      const std::string& text = n == 1 ? c.first : c.second;
+      const fs::path file = System(n) / "applications" / "vantora.desktop";
+      fs::remove(file);
+      if (!text.empty()) WriteFileBytes(file, text);
+    }
+    registry_.PutString(RegistryRoot::LocalMachine, "\\SOFTWARE\\ORVEX", "MraFileAssociation",
+                        "False");
+    RunWithPath(Bin().string() + ":/usr/bin:/bin", true, exe);
+    EXPECT_EQ(fs::exists(Data()), !c.installed);
+    const std::string defaults = "xdg-mime default vantora.desktop application/x-vantora-mra\n";
+    if (c.installed) {
+      EXPECT_EQ(ReadFileBytes(log), defaults);
+    } else {
+      EXPECT_TRUE(fs::exists(Data() / "applications" / "vantora.desktop"));
+      EXPECT_TRUE(ReadFileBytes(log).ends_with(defaults));
+    }
+  }
+}
+
 TEST(DesktopExecProgram, QuotesAndEscapesAsTheDesktopEntryFormatWants) {
   const std::pair<const char*, const char*> cases[] = {
       {"/usr/bin/vantora", "/usr/bin/vantora"},
@@ -166,7 +222,34 @@ TEST(DesktopExecProgram, QuotesAndEscapesAsTheDesktopEntryFormatWants) {
       {"/opt/a b%/vantora", "\"/opt/a b%%/vantora\""},
       {"/opt/tab\there", "\"/opt/tab\\there\""},
   };
-  for (const auto& [path, exec] : cases) EXPECT_EQ(DesktopExecProgram(path), exec) << path;
+  for (const auto& [path, exec] : cases) {
+    EXPECT_EQ(DesktopExecProgram(path), exec) << path;
+    EXPECT_EQ(DesktopExecProgramPath(std::string(exec) + " %f"), path) << exec;
+  }
+}
+
+TEST(DesktopExecProgramPath, ReadsTheFirstWordOfOtherEntries) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"vantora", "vantora"},
+      {"/usr/bin/vantora --new-window %F", "/usr/bin/vantora"},
+      {"/opt/a\\sb/vantora %f", "/opt/a"},  // \s is a blank, which ends the word
+      {"\"/opt/no end %f", ""},
+      {"", ""},
+  };
+  for (const auto& [exec, path] : cases) EXPECT_EQ(DesktopExecProgramPath(exec), path) << exec;
+}
+
+TEST(XdgDataDirs, FollowsTheBaseDirectoryRules) {
+  using Dirs = std::vector<fs::path>;
+  const std::pair<std::optional<std::string>, Dirs> cases[] = {
+      {"/a:relative:/b/", Dirs{"/a", "/b/"}},
+      {"", Dirs{"/usr/local/share/", "/usr/share/"}},
+      {std::nullopt, Dirs{"/usr/local/share/", "/usr/share/"}},
+  };
+  for (const auto& [value, expected] : cases) {
+    const ScopedEnv dirs("XDG_DATA_DIRS", value);
+    EXPECT_EQ(XdgDataDirs(), expected);
+  }
 }
 
 TEST(DesktopExecProgram, AnEntryWithAQuotedPathIsValid) {
