@@ -4,11 +4,13 @@
 
 #include <QFontMetrics>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "chart/cursor_request.h"
 #include "chart/qt/window_font.h"
+#include "tests/chart/bitmap_forms.h"
 #include "tests/chart/chart_images.h"
 #include "tests/chart/chart_qt_fixture.h"
 #include "tests/chart/pixel_rows.h"
@@ -227,6 +229,18 @@ TEST_F(ChartQt, BackgroundFileIsReloadedAndItsLossIsBridged) {
   ASSERT_TRUE(Redraw());
   EXPECT_EQ(picture().pixel(10, 10), blue_grey);
   EXPECT_EQ(picture().size(), QSize(600, 400));
+  EXPECT_TRUE(view.messages().empty());
+}
+
+TEST_F(ChartQt, ABackgroundChangingBetweenRedrawsShowsTheLastWholeOne) {
+  const test::BackgroundChanges changes(state.BackgroundFile);
+  for (const test::BackgroundChange& step : changes.steps()) {
+    SCOPED_TRACE(step.name);
+    ASSERT_TRUE(step.change());
+    journey.RepaintNeeded = true;
+    ASSERT_TRUE(Redraw());
+    EXPECT_EQ(test::FromImage(picture()), *step.shown);
+  }
   EXPECT_TRUE(view.messages().empty());
 }
 
