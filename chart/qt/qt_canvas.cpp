@@ -33,6 +33,11 @@ struct CellCache {
 namespace {
 constexpr qsizetype kMaxCachedPixels = qsizetype{1} << 20;  // 4 MiB of RGB32
 
+// a / b rounded up, for b > 0.
+int CeilDiv(int a, int b) {
+  return a >= 0 ? (a + b - 1) / b : -(-a / b);
+}
+
 CellCache& CacheFor(const QFont& font, const QImage* device) {
   static std::unordered_map<std::string, std::unique_ptr<CellCache>> caches;
   std::string key = font.key().toStdString();
@@ -131,24 +136,21 @@ void QtCanvas::LineTo(int x, int y) {
     }
     return;
   }
-  // Bresenham, stopping before the end point.
-  const int dx = std::abs(x - x0);
-  const int dy = -std::abs(y - y0);
-  const int sx = x0 < x ? 1 : -1;
-  const int sy = y0 < y ? 1 : -1;
-  int err = dx + dy;
-  int px = x0;
-  int py = y0;
-  while (px != x || py != y) {
-    Fill(px, py, 1, 1);
-    const int e2 = 2 * err;
-    if (e2 >= dy) {
-      err += dy;
-      px += sx;
-    }
-    if (e2 <= dx) {
-      err += dx;
-      py += sy;
+  // One pixel a step along the longer axis, the end point left out; the other
+  // coordinate is the nearest to the true line, and halfway between two pixels
+  // the smaller, as GDI has it whichever way the line runs.
+  const int dx = x - x0;
+  const int dy = y - y0;
+  const bool along_x = std::abs(dx) >= std::abs(dy);
+  const int steps = along_x ? std::abs(dx) : std::abs(dy);
+  const int step = (along_x ? dx : dy) > 0 ? 1 : -1;
+  const int slope = along_x ? dy : dx;
+  for (int i = 0; i < steps; ++i) {
+    const int across = CeilDiv(2 * i * slope - steps, 2 * steps);
+    if (along_x) {
+      Fill(x0 + i * step, y0 + across, 1, 1);
+    } else {
+      Fill(x0 + across, y0 + i * step, 1, 1);
     }
   }
 }
