@@ -193,6 +193,21 @@ inline Crafted CraftBitmap(const BitmapForm& form, int width = 13, int height = 
   return c;
 }
 
+// A 24-bit bitmap of one colour.
+inline std::vector<unsigned char> PlainBitmap(std::uint32_t rgb, int width = 600,
+                                              int height = 400) {
+  std::vector<unsigned char> file = CraftBitmap({"plain", 24, false, 40}, width, height).file;
+  const std::size_t stride = (static_cast<std::size_t>(width) * 3 + 3) / 4 * 4;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      unsigned char* p = &file[54 + y * stride + 3 * x];
+      p[0] = static_cast<unsigned char>(rgb), p[1] = static_cast<unsigned char>(rgb >> 8);
+      p[2] = static_cast<unsigned char>(rgb >> 16);
+    }
+  }
+  return file;
+}
+
 // A plain 24-bit bitmap of the chart's size, cut after `keep` bytes: at 54 only its
 // headers are left.
 inline std::vector<unsigned char> CutBitmap(std::size_t keep, int width = 600, int height = 400) {
