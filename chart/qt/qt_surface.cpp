@@ -24,15 +24,20 @@ QtChartSurface::QtChartSurface(ShowPicture show, QString resource)
 
 bool QtChartSurface::Put(const Bitmap* background) {
   if (background == nullptr) return false;
-  // The picture handed over last is Graph's now: drawn into again only once
-  // nothing else holds it, so a redraw frees and allocates nothing.
-  if (picture_.width() != background->width || picture_.height() != background->height ||
-      !picture_.isDetached()) {
-    picture_ = QImage(background->width, background->height, QImage::Format_RGB32);
+  const auto usable = [background](const QImage& picture) {
+    return picture.width() == background->width && picture.height() == background->height &&
+           picture.isDetached();
+  };
+  if (!usable(pictures_[current_])) {
+    current_ = 1 - current_;
+    if (!usable(pictures_[current_])) {
+      pictures_[current_] = QImage(background->width, background->height, QImage::Format_RGB32);
+    }
   }
+  QImage& picture = pictures_[current_];
   const auto row_bytes = static_cast<std::size_t>(background->width) * sizeof(std::uint32_t);
   for (int y = 0; y < background->height; ++y) {
-    std::memcpy(picture_.scanLine(y),
+    std::memcpy(picture.scanLine(y),
                 &background->pixels[static_cast<std::size_t>(y) * background->width], row_bytes);
   }
   return true;
@@ -59,12 +64,12 @@ bool QtChartSurface::ReloadLast() {
 }
 
 void QtChartSurface::Draw(const std::function<void(Canvas& canvas)>& draw) {
-  QtCanvas canvas(picture_);
+  QtCanvas canvas(pictures_[current_]);
   draw(canvas);
 }
 
 void QtChartSurface::Show() {
-  if (show_) show_(picture_);
+  if (show_) show_(pictures_[current_]);
 }
 
 }  // namespace vantora

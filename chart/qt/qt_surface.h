@@ -28,13 +28,17 @@ class QtChartSurface : public ChartSurface {
 
   // The picture drawn into: Format_RGB32 of the background's size (at most
   // Graph's), null before any background has loaded.
-  const QImage& picture() const { return picture_; }
+  const QImage& picture() const { return pictures_[current_]; }
 
  private:
   // Copies a kept background into the picture; false for none.
   bool Put(const Bitmap* background);
 
-  QImage picture_;
+  // Drawn into in turn: the picture handed over last stays Graph's (a QPixmap
+  // made from it shares its pixels) while the other one takes the next
+  // redraw, so that no redraw allocates or frees a picture.
+  QImage pictures_[2];
+  int current_ = 0;
   KeptBackgrounds kept_;
   QString resource_;
   ShowPicture show_;
