@@ -19,8 +19,13 @@ constexpr std::uint32_t kInfoHeaderSize = 40;
 constexpr std::uint32_t kV5HeaderSize = 124;
 
 constexpr std::uint32_t kRgb = 0;
+constexpr std::uint32_t kRunLength8 = 1;
+constexpr std::uint32_t kRunLength4 = 2;
 constexpr std::uint32_t kBitFields = 3;
 constexpr std::uint32_t kAlphaBitFields = 6;
+
+// A run-length stream is read whole: up to this size.
+constexpr std::uint64_t kMaxRunLengthBytes = std::uint64_t{64} << 20;
 
 // Rows of the chosen part are read in one block up to this size, one by one
 // beyond it, so that a very wide file is never held whole.
@@ -99,6 +104,8 @@ struct Layout {
   bool top_down = false;
   std::uint32_t bits = 0;
   bool fields = false;
+  bool run_length = false;
+  std::uint32_t image_size = 0;          // the header's size of the pixels, 0 when it does not say
   std::array<std::uint32_t, 3> masks{};  // red, green, blue
   std::uint64_t palette_at = 0;
   std::uint32_t palette_entry = 4;  // bytes: 3 in the OS/2 core header
@@ -132,6 +139,7 @@ std::optional<Layout> ReadLayout(ByteSource& bytes, std::uint64_t info_at) {
     l.height = static_cast<std::uint32_t>(height < 0 ? -height : height);
     l.bits = U16(&head[14]);
     compression = U32(&head[16]);
+    l.image_size = U32(&head[20]);
     colours_used = U32(&head[32]);
   } else {
     return std::nullopt;
@@ -163,7 +171,13 @@ std::optional<Layout> ReadLayout(ByteSource& bytes, std::uint64_t info_at) {
       l.masks = {U32(masks), U32(masks + 4), U32(masks + 8)};
       break;
     }
-    default:  // run-length, JPEG and PNG forms
+    case kRunLength8:
+    case kRunLength4:
+      // Bottom-up only.
+      if (l.bits != (compression == kRunLength8 ? 8u : 4u) || l.top_down) return std::nullopt;
+      l.run_length = true;
+      break;
+    default:  // JPEG and PNG inside, and whatever else
       return std::nullopt;
   }
 
@@ -175,15 +189,83 @@ std::optional<Layout> ReadLayout(ByteSource& bytes, std::uint64_t info_at) {
     l.colours = colours_used;
   }
   l.stride = (std::uint64_t{l.width} * l.bits + 31) / 32 * 4;
-  if (l.stride * l.height > kMaxBitmapPixelBytes) return std::nullopt;
+  if (!l.run_length && l.stride * l.height > kMaxBitmapPixelBytes) return std::nullopt;
   return l;
+}
+
+// The stream from the bottom row up. What an end of line or a jump passes
+// over is colour 0 and what the end of the picture leaves is black, as Qt's
+// reader has it; a stream that ends before the end of the picture or of its
+// last line is cut short, no bitmap.
+std::optional<Bitmap> DecodeRunLength(ByteSource& bytes, const Layout& l, std::uint64_t pixels_at,
+                                      const std::array<std::uint32_t, 256>& palette, Bitmap out) {
+  std::uint64_t size = bytes.size() - pixels_at;
+  if (l.image_size != 0) size = std::min<std::uint64_t>(size, l.image_size);
+  if (size > kMaxRunLengthBytes) return std::nullopt;
+  std::vector<unsigned char> data(size);
+  if (!bytes.Read(pixels_at, data)) return std::nullopt;
+  std::fill(out.pixels.begin(), out.pixels.end(), Opaque(0, 0, 0));
+  const bool four = l.bits == 4;
+  const auto shown_width = static_cast<std::uint64_t>(out.width);
+  std::uint64_t x = 0;
+  std::uint64_t row = 0;  // from the bottom
+  // Row `r` from x = `from` up to `to`, where the crop holds it, in `colour`.
+  const auto fill = [&](std::uint64_t r, std::uint64_t from, std::uint64_t to,
+                        std::uint32_t colour) {
+    if (r >= l.height || l.height - 1 - r >= static_cast<std::uint64_t>(out.height)) return;
+    std::uint32_t* line = &out.pixels[(l.height - 1 - r) * out.width];
+    for (std::uint64_t c = from; c < std::min(to, shown_width); ++c) line[c] = colour;
+  };
+  const auto put = [&](std::uint32_t index) {
+    fill(row, x, x + 1, palette[index]);
+    ++x;
+  };
+  // Passes over everything up to (to_x, to_row), in the order of the stream.
+  const auto pass = [&](std::uint64_t to_x, std::uint64_t to_row) {
+    for (; row < to_row && row < l.height; ++row, x = 0) fill(row, x, l.width, palette[0]);
+    row = to_row;
+    if (to_x > x) fill(row, x, to_x, palette[0]);
+    x = to_x;
+  };
+  std::size_t i = 0;
+  while (i + 2 <= data.size()) {
+    const std::uint32_t count = data[i];
+    const std::uint32_t value = data[i + 1];
+    i += 2;
+    if (count > 0) {
+      for (std::uint32_t k = 0; k < count; ++k) {
+        put(!four ? value : (k % 2 == 0 ? value >> 4 : value & 0x0F));
+      }
+      continue;
+    }
+    if (value == 0) {  // end of the line
+      pass(0, row + 1);
+    } else if (value == 1) {  // end of the picture
+      return out;
+    } else if (value == 2) {  // a jump right and up
+      if (i + 2 > data.size()) return std::nullopt;
+      pass(x + data[i], row + data[i + 1]);
+      i += 2;
+    } else {  // `value` pixels as they are, in bytes of a whole 16-bit word
+      const std::size_t n = four ? (value + 1) / 2 : value;
+      if (i + n > data.size()) return std::nullopt;
+      for (std::uint32_t k = 0; k < value; ++k) {
+        put(!four ? data[i + k] : (k % 2 == 0 ? data[i + k / 2] >> 4 : data[i + k / 2] & 0x0F));
+      }
+      i += (n + 1) & ~std::size_t{1};
+    }
+  }
+  // No end of the picture: whole only if every line was ended.
+  if (row >= l.height) return out;
+  return std::nullopt;
 }
 
 std::optional<Bitmap> DecodePixels(ByteSource& bytes, const Layout& l, std::uint64_t pixels_at,
                                    BitmapCrop crop) {
   const std::uint64_t palette_bytes = std::uint64_t{l.colours} * l.palette_entry;
   if (l.palette_at + palette_bytes > bytes.size()) return std::nullopt;
-  if (pixels_at > bytes.size() || l.stride * l.height > bytes.size() - pixels_at) {
+  if (pixels_at > bytes.size()) return std::nullopt;
+  if (!l.run_length && l.stride * l.height > bytes.size() - pixels_at) {
     return std::nullopt;  // pixels missing for the size the header gives
   }
   // Colours past the palette, which no writer should use, are black.
@@ -203,6 +285,7 @@ std::optional<Bitmap> DecodePixels(ByteSource& bytes, const Layout& l, std::uint
   out.height = static_cast<int>(std::min<std::uint64_t>(l.height, std::max(crop.height, 0)));
   if (out.width == 0 || out.height == 0) return std::nullopt;
   out.pixels.resize(static_cast<std::size_t>(out.width) * out.height);
+  if (l.run_length) return DecodeRunLength(bytes, l, pixels_at, palette, std::move(out));
 
   // The rows shown lie together in the file: its first ones top-down, its
   // last ones bottom-up.

@@ -44,9 +44,9 @@ class ByteSource {
 
 // A bitmap file ("BM", the file header, the info header, the palette, the
 // pixels): the 1-, 4-, 8-, 16-, 24- and 32-bit forms, uncompressed or with bit
-// fields, bottom-up or top-down, with every header size from the OS/2 core
-// header to the fifth version. Nullopt when it is none of these, or when its
-// header promises more bytes than it has.
+// fields, bottom-up or top-down, the 4- and 8-bit run-length forms, with every
+// header size from the OS/2 core header to the fifth version. Nullopt when it is none of these, or
+// when its header promises more bytes than it has.
 std::optional<Bitmap> DecodeBitmap(ByteSource& bytes, BitmapCrop crop);
 std::optional<Bitmap> DecodeBitmap(std::span<const unsigned char> file, BitmapCrop crop);
 // The same without the file header, as a BITMAP resource holds it: the info

@@ -76,7 +76,9 @@ TEST(DecodeBitmap, WhatIsNoBitmap) {
       {"width negative", [&](auto& f) { set32(f, 18, 0xFFFFFFF0); }},
       {"height 0", [&](auto& f) { set32(f, 22, 0); }},
       {"7 bits", [&](auto& f) { set16(f, 28, 7); }},
-      {"run-length", [&](auto& f) { set32(f, 30, 1); }},
+      {"run-length at 24 bits", [&](auto& f) { set16(f, 28, 24), set32(f, 30, 1); }},
+      {"run-length of 4 bits at 8", [&](auto& f) { set32(f, 30, 2); }},
+      {"run-length top-down", [&](auto& f) { set32(f, 22, 0xFFFFFFF9), set32(f, 30, 1); }},
       {"JPEG inside", [&](auto& f) { set32(f, 30, 4); }},
       {"bit fields at 8 bits", [&](auto& f) { set32(f, 30, 3); }},
       {"header of 41 bytes", [&](auto& f) { set32(f, 14, 41); }},
@@ -91,6 +93,29 @@ TEST(DecodeBitmap, WhatIsNoBitmap) {
     c.change(file);
     EXPECT_EQ(DecodeBitmap(file, kAll), std::nullopt) << c.name;
   }
+}
+
+// A line ended early gives colour 0 for the rest of it, a picture ended early black for
+// what is left, as Qt's reader draws them.
+TEST(DecodeBitmap, RunLengthEndedEarly) {
+  std::vector<unsigned char> file = CraftBitmap({"8", 8, false, 40, false, 4, true}, 4, 3).file;
+  file.resize(54 + 16);
+  for (const unsigned char b : {1, 1, 0, 0, 4, 2, 0, 0, 1, 3, 0, 1}) file.push_back(b);
+  const std::optional<Bitmap> b = DecodeBitmap(file, kAll);
+  ASSERT_TRUE(b);
+  const auto colour = [&](int i) {
+    // The crafted palette's entries, as CraftBitmap makes them.
+    const auto c = static_cast<std::uint32_t>(i);
+    return 0xFF000000u | ((c * 37 + 11) & 0xFF) << 16 | ((c * 91 + 7) & 0xFF) << 8 |
+           ((c * 53 + 200) & 0xFF);
+  };
+  const std::uint32_t black = 0xFF000000u;
+  const std::vector<std::uint32_t> want = {
+      colour(3), black,     black,     black,      // the top line: one pixel, then the end
+      colour(2), colour(2), colour(2), colour(2),  // a whole line
+      colour(1), colour(0), colour(0), colour(0),  // the bottom line: one pixel, then its end
+  };
+  EXPECT_EQ(b->pixels, want);
 }
 
 TEST(DecodeBitmap, CutsAtHalfThePixelsOrAtTheHeaderAreNoBitmaps) {

@@ -26,6 +26,7 @@ struct BitmapForm {
   std::uint32_t header_size;  // 12, 40, 108 or 124
   bool fields = false;        // bit fields: 5-6-5 for 16 bits, R and B swapped for 32
   std::uint32_t colours_used = 0;
+  bool run_length = false;  // 4 and 8 bits: runs, pixels as they are, ends of lines
 };
 inline void PrintTo(const BitmapForm& f, std::ostream* os) {
   *os << f.name;
@@ -50,6 +51,9 @@ inline std::vector<BitmapForm> BitmapForms() {
       {"bits32_top_down", 32, true, 40},
       {"bits32_fields_v5", 32, false, 124, true},
       {"bits32_fields_top_down", 32, true, 40, true},
+      {"run_length8", 8, false, 40, false, 0, true},
+      {"run_length8_short_palette", 8, false, 40, false, 20, true},
+      {"run_length4", 4, false, 40, false, 0, true},
       {"core_bits4", 4, false, 12},
       {"core_bits8", 8, false, 12},
       {"core_bits24", 24, false, 12},
@@ -119,7 +123,7 @@ inline Crafted CraftBitmap(const BitmapForm& form, int width = 13, int height = 
     Put32(f, static_cast<std::uint32_t>(form.top_down ? -height : height));
     Put16(f, 1);
     Put16(f, static_cast<std::uint32_t>(form.bits));
-    Put32(f, form.fields ? 3 : 0);
+    Put32(f, form.fields ? 3 : form.run_length ? (form.bits == 8 ? 1 : 2) : 0);
     Put32(f, 0);  // image size: may be 0 when uncompressed
     Put32(f, 2835);
     Put32(f, 2835);
@@ -148,6 +152,60 @@ inline Crafted CraftBitmap(const BitmapForm& form, int width = 13, int height = 
     if (form.header_size != 12) f.push_back(0);
   }
   const std::size_t pixels_at = f.size();
+  if (form.run_length) {
+    // Runs of four, so that both runs and pixels as they are occur.
+    const auto index = [&](int x, int y) {
+      return static_cast<std::uint32_t>((x / 4) * 7 + (x % 4 == 3 ? x : 0) + y * 13 + 3) % colours;
+    };
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) {
+        c.picture.pixels[static_cast<std::size_t>(y) * width + x] = palette[index(x, y)];
+      }
+    }
+    const bool four = form.bits == 4;
+    for (int row = 0; row < height; ++row) {
+      const int y = height - 1 - row;
+      int x = 0;
+      while (x < width) {
+        int run = 1;
+        while (x + run < width && run < 255 && index(x + run, y) == index(x, y)) ++run;
+        if (run >= 3 || width - x < 3) {
+          const std::uint32_t i = index(x, y);
+          f.push_back(static_cast<unsigned char>(run));
+          f.push_back(static_cast<unsigned char>(four ? (i << 4 | i) : i));
+          x += run;
+          continue;
+        }
+        // As they are: up to the next run of three, at least three pixels.
+        int n = 3;
+        while (x + n < width && n < 255 &&
+               !(x + n + 2 < width && index(x + n, y) == index(x + n + 1, y) &&
+                 index(x + n, y) == index(x + n + 2, y))) {
+          ++n;
+        }
+        f.push_back(0);
+        f.push_back(static_cast<unsigned char>(n));
+        std::size_t bytes = 0;
+        for (int k = 0; k < n; ++k) {
+          const std::uint32_t i = index(x + k, y);
+          if (!four) {
+            f.push_back(static_cast<unsigned char>(i)), ++bytes;
+          } else if (k % 2 == 0) {
+            f.push_back(static_cast<unsigned char>(i << 4)), ++bytes;
+          } else {
+            f.back() = static_cast<unsigned char>(f.back() | i);
+          }
+        }
+        if (bytes % 2 != 0) f.push_back(0);
+        x += n;
+      }
+      f.push_back(0);
+      f.push_back(row + 1 == height ? 1 : 0);  // end of the picture, or of the line
+    }
+    detail::Set32(f, 2, static_cast<std::uint32_t>(f.size()));
+    detail::Set32(f, 10, static_cast<std::uint32_t>(pixels_at));
+    return c;
+  }
   const std::size_t stride = (static_cast<std::size_t>(width) * form.bits + 31) / 32 * 4;
   f.resize(pixels_at + stride * height, 0);
   for (int y = 0; y < height; ++y) {
