@@ -28,6 +28,8 @@ struct BytesHash {
 struct CellCache {
   std::unordered_map<std::string, QtCanvas::Cell, BytesHash, std::equal_to<>> cells;
   qsizetype pixels = 0;
+  // Counts the clears, which end every cell that a canvas remembers.
+  std::uint64_t generation = 0;
 };
 
 namespace {
@@ -39,6 +41,21 @@ int CeilDiv(int a, int b) {
 }
 
 CellCache& CacheFor(const QFont& font, const QImage* device) {
+  // Every redraw asks again for the cache it had: its key is not built then.
+  struct Last {
+    QFont font;
+    bool device = false;
+    int dots_x = 0;
+    int dots_y = 0;
+    CellCache* cache = nullptr;
+  };
+  static Last last;
+  if (last.cache != nullptr && last.device == (device != nullptr) &&
+      (device == nullptr ||
+       (last.dots_x == device->dotsPerMeterX() && last.dots_y == device->dotsPerMeterY())) &&
+      last.font == font) {
+    return *last.cache;
+  }
   static std::unordered_map<std::string, std::unique_ptr<CellCache>> caches;
   std::string key = font.key().toStdString();
   if (device != nullptr) {
@@ -47,6 +64,8 @@ CellCache& CacheFor(const QFont& font, const QImage* device) {
   }
   auto& cache = caches[key];
   if (!cache) cache = std::make_unique<CellCache>();
+  last = {font, device != nullptr, device != nullptr ? device->dotsPerMeterX() : 0,
+          device != nullptr ? device->dotsPerMeterY() : 0, cache.get()};
   return *cache;
 }
 }  // namespace
@@ -214,18 +233,30 @@ QtCanvas::Cell QtCanvas::MakeCell(std::string_view cp1250) {
   return cell;
 }
 
+// The chart measures each text and then writes it: the second call finds the
+// cell without looking it up again.
 const QtCanvas::Cell& QtCanvas::CellFor(std::string_view cp1250) {
   const int height = TextCellHeight();
-  auto& cells = cells_->cells;
-  if (const auto found = cells.find(cp1250); found != cells.end()) return found->second;
-  Cell cell = MakeCell(cp1250);
-  const qsizetype pixels = static_cast<qsizetype>(cell.width + 1) * height;
-  if (cells_->pixels + pixels > kMaxCachedPixels) {
-    cells.clear();
-    cells_->pixels = 0;
+  if (last_cell_ != nullptr && last_generation_ == cells_->generation && cp1250 == last_text_) {
+    return *last_cell_;
   }
-  cells_->pixels += pixels;
-  return cells.emplace(std::string(cp1250), std::move(cell)).first->second;
+  auto& cells = cells_->cells;
+  auto found = cells.find(cp1250);
+  if (found == cells.end()) {
+    Cell cell = MakeCell(cp1250);
+    const qsizetype pixels = static_cast<qsizetype>(cell.width + 1) * height;
+    if (cells_->pixels + pixels > kMaxCachedPixels) {
+      cells.clear();
+      cells_->pixels = 0;
+      ++cells_->generation;
+    }
+    cells_->pixels += pixels;
+    found = cells.emplace(std::string(cp1250), std::move(cell)).first;
+  }
+  last_text_.assign(cp1250);
+  last_cell_ = &found->second;
+  last_generation_ = cells_->generation;
+  return *last_cell_;
 }
 
 void QtCanvas::TextOutAt(int x, int y, std::string_view cp1250) {
