@@ -36,9 +36,13 @@ bool QtChartSurface::Put(const Bitmap* background) {
   }
   QImage& picture = pictures_[current_];
   const auto row_bytes = static_cast<std::size_t>(background->width) * sizeof(std::uint32_t);
-  for (int y = 0; y < background->height; ++y) {
-    std::memcpy(picture.scanLine(y),
-                &background->pixels[static_cast<std::size_t>(y) * background->width], row_bytes);
+  if (static_cast<std::size_t>(picture.bytesPerLine()) == row_bytes) {
+    std::memcpy(picture.bits(), background->pixels.data(), row_bytes * background->height);
+  } else {
+    for (int y = 0; y < background->height; ++y) {
+      std::memcpy(picture.scanLine(y),
+                  &background->pixels[static_cast<std::size_t>(y) * background->width], row_bytes);
+    }
   }
   return true;
 }
