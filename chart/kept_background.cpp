@@ -50,7 +50,7 @@ BitmapCrop ShownCrop() {
 const Bitmap* KeptBackgrounds::File(const std::filesystem::path& file) {
   const std::optional<FileStamp> stamp = StampOf(file);
   if (!stamp) return nullptr;
-  if (file_stamp_ == stamp && file_ == file) {
+  if (file_stamp_ == stamp && file_.native() == file.native()) {
     if (!file_readable_) return nullptr;
     last_ = &*file_bitmap_;
     return last_;
