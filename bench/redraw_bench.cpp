@@ -1,14 +1,20 @@
-// Redraws of the chart, against the part no redraw can skip: reloading the
-// background, as every redraw must, and handing the picture to Graph.
+// Redraws of the chart, against the part no redraw can skip: the background
+// reloaded as cheaply as it can be (the decoded picture kept, the file checked
+// with one stat, the kept pixels copied into the picture) and the picture
+// handed to Graph.
 //   BusyWarm: a screen full of markers, redrawn as it was (every text shown
 //     before);
 //   BusyNewTexts: the same screen with texts never shown before, as after a
 //     page jump;
 //   PagingSample: examples/sample.mra screen by screen, a page step at a time.
+#include <sys/stat.h>
+
 #include <QApplication>
+#include <QImageReader>
 #include <QLabel>
 #include <QPixmap>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -108,11 +114,33 @@ void BM_Redraw(benchmark::State& state, Case which) {
     Graph.setPixmap(QPixmap::fromImage(picture));
   };
   QtChartSurface surface(show);
-  QtChartSurface reloaded(show);
 
+  // The floor decodes the file once, with Qt's own reader, and then only
+  // stats it: unchanged, so the kept picture is copied and handed over.
+  QImageReader reader(QString::fromStdString(chart.BackgroundFile.string()), "bmp");
+  reader.setAutoDetectImageFormat(false);
+  const QImage kept = reader.read().convertToFormat(QImage::Format_RGB32);
+  struct stat kept_stat {};
+  ::stat(chart.BackgroundFile.c_str(), &kept_stat);
+  // Two pictures in turn: Graph's pixmap shares the pixels of the one handed
+  // over last.
+  QImage floor_pictures[2] = {QImage(kept.size(), QImage::Format_RGB32),
+                              QImage(kept.size(), QImage::Format_RGB32)};
+  int floor_current = 0;
   const auto floor = [&] {
-    reloaded.LoadFile(chart.BackgroundFile);
-    reloaded.Show();
+    struct stat now {};
+    if (::stat(chart.BackgroundFile.c_str(), &now) != 0 || now.st_dev != kept_stat.st_dev ||
+        now.st_ino != kept_stat.st_ino || now.st_size != kept_stat.st_size ||
+        now.st_mtim.tv_sec != kept_stat.st_mtim.tv_sec ||
+        now.st_mtim.tv_nsec != kept_stat.st_mtim.tv_nsec ||
+        now.st_ctim.tv_sec != kept_stat.st_ctim.tv_sec ||
+        now.st_ctim.tv_nsec != kept_stat.st_ctim.tv_nsec) {
+      state.SkipWithError("the background changed");
+    }
+    floor_current = 1 - floor_current;
+    QImage& picture = floor_pictures[floor_current];
+    std::memcpy(picture.bits(), kept.constBits(), static_cast<std::size_t>(kept.sizeInBytes()));
+    show(picture);
   };
   const auto redraw = [&] {
     journey.RepaintNeeded = true;

@@ -15,6 +15,10 @@ inline constexpr int kDrawnSpeeds = 150;
 inline constexpr int kMaxNormalSpeed = 130;
 inline constexpr unsigned kBytesPerScrollStep = 10;
 inline constexpr int kTextBufferSize = 100;
+// Graph's size: it shows the picture unscaled from its top left corner, so
+// nothing of a background beyond it is ever seen.
+inline constexpr int kGraphWidth = 603;
+inline constexpr int kGraphHeight = 402;
 
 constexpr int SpeedX(int kmh) {
   return kZeroX + 2 * kmh;

@@ -1,6 +1,8 @@
 #include "chart/gdi/gdi_surface.h"
 
-#include <cstdlib>
+#include <cstring>
+#include <span>
+#include <string>
 #include <utility>
 
 namespace vantora {
@@ -16,78 +18,70 @@ GdiSurface::~GdiSurface() {
     SelectObject(dc_, first_bitmap_);
     DeleteObject(bitmap_);
   }
-  if (last_ != nullptr) DeleteObject(last_);
   DeleteDC(dc_);
   DeleteObject(font_);
 }
 
 bool GdiSurface::ReloadLast() {
-  return last_ != nullptr && CopyIn(last_);
+  return Put(kept_.Last());
 }
 
 bool GdiSurface::LoadBackgroundFile(const std::filesystem::path& file) {
-  return Adopt(static_cast<HBITMAP>(LoadImageW(nullptr, file.c_str(), IMAGE_BITMAP, 0, 0,
-                                               LR_LOADFROMFILE | LR_CREATEDIBSECTION)));
+  if (file.empty()) return false;
+  return Put(kept_.File(file));
 }
 
 bool GdiSurface::LoadBackgroundResource(const wchar_t* name, HMODULE module) {
   if (module == nullptr) module = GetModuleHandleW(nullptr);
-  return Adopt(
-      static_cast<HBITMAP>(LoadImageW(module, name, IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
+  // Named by its module and its name, or by the number that IS_INTRESOURCE names it by.
+  std::string id = std::to_string(reinterpret_cast<std::uintptr_t>(module)) + '/';
+  if (IS_INTRESOURCE(name)) {
+    id += '#' + std::to_string(reinterpret_cast<std::uintptr_t>(name));
+  } else {
+    for (const wchar_t* c = name; *c != 0; ++c) id += std::to_string(*c) + ',';
+  }
+  return Put(kept_.Resource(id, [&]() -> std::optional<Bitmap> {
+    HRSRC found = FindResourceW(module, name, MAKEINTRESOURCEW(2));  // RT_BITMAP
+    HGLOBAL loaded = found != nullptr ? ::LoadResource(module, found) : nullptr;
+    const void* bytes = loaded != nullptr ? LockResource(loaded) : nullptr;
+    if (bytes == nullptr) return std::nullopt;
+    return DecodeDib(
+        std::span(static_cast<const unsigned char*>(bytes), SizeofResource(module, found)),
+        ShownCrop());
+  }));
 }
 
-bool GdiSurface::Adopt(HBITMAP loaded) {
-  if (loaded == nullptr) return false;
-  if (!CopyIn(loaded)) {
-    DeleteObject(loaded);
-    return false;
-  }
-  if (last_ != nullptr) DeleteObject(last_);
-  last_ = loaded;
-  return true;
-}
-
-bool GdiSurface::CopyIn(HBITMAP loaded) {
-  BITMAP info{};
-  if (GetObjectW(loaded, sizeof info, &info) == 0 || info.bmWidth <= 0 || info.bmHeight == 0) {
-    return false;
-  }
-  const int width = info.bmWidth;
-  const int height = std::abs(info.bmHeight);
-  // Top-down rows of 0x00RRGGBB, whatever the file's colour depth, so that every pen
-  // colour is kept exactly and the pixels can be read back.
-  BITMAPINFO format{};
-  format.bmiHeader.biSize = sizeof format.bmiHeader;
-  format.bmiHeader.biWidth = width;
-  format.bmiHeader.biHeight = -height;
-  format.bmiHeader.biPlanes = 1;
-  format.bmiHeader.biBitCount = 32;
-  format.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  HBITMAP picture = CreateDIBSection(dc_, &format, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HDC source = CreateCompatibleDC(dc_);
-  bool copied = false;
-  if (picture != nullptr && source != nullptr) {
-    const HGDIOBJ old_source = SelectObject(source, loaded);
-    const HGDIOBJ old = SelectObject(dc_, picture);
-    copied = BitBlt(dc_, 0, 0, width, height, source, 0, 0, SRCCOPY) != 0;
-    SelectObject(source, old_source);
-    if (!copied) {
-      SelectObject(dc_, old);
-    } else if (bitmap_ == nullptr) {
-      first_bitmap_ = old;  // the DC's own, put back before the DC goes
+bool GdiSurface::Put(const Bitmap* background) {
+  if (background == nullptr) return false;
+  GdiFlush();
+  if (bitmap_ == nullptr || width_ != background->width || height_ != background->height) {
+    // Top-down rows of 0x00RRGGBB, so that every pen colour is kept exactly and the
+    // pixels can be read back.
+    BITMAPINFO format{};
+    format.bmiHeader.biSize = sizeof format.bmiHeader;
+    format.bmiHeader.biWidth = background->width;
+    format.bmiHeader.biHeight = -background->height;
+    format.bmiHeader.biPlanes = 1;
+    format.bmiHeader.biBitCount = 32;
+    format.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP picture = CreateDIBSection(dc_, &format, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (picture == nullptr || bits == nullptr) {
+      if (picture != nullptr) DeleteObject(picture);
+      return false;
     }
+    const HGDIOBJ old = SelectObject(dc_, picture);
+    if (bitmap_ == nullptr) {
+      first_bitmap_ = old;  // the DC's own, put back before the DC goes
+    } else {
+      DeleteObject(bitmap_);
+    }
+    bitmap_ = picture;
+    bits_ = static_cast<std::uint32_t*>(bits);
+    width_ = background->width;
+    height_ = background->height;
   }
-  if (source != nullptr) DeleteDC(source);
-  if (!copied) {
-    if (picture != nullptr) DeleteObject(picture);
-    return false;
-  }
-  if (bitmap_ != nullptr) DeleteObject(bitmap_);
-  bitmap_ = picture;
-  bits_ = static_cast<const std::uint32_t*>(bits);
-  width_ = width;
-  height_ = height;
+  std::memcpy(bits_, background->pixels.data(), background->pixels.size() * sizeof(std::uint32_t));
   return true;
 }
 

@@ -1,5 +1,6 @@
 // The chart's picture for the Win32 window and the report tool: a 32-bit DIB section in a
-// memory DC, loaded from a background bitmap and drawn on through a GdiCanvas.
+// memory DC, filled from a background as the program decodes it and drawn on through a
+// GdiCanvas.
 #pragma once
 
 #include <windows.h>
@@ -12,6 +13,7 @@
 #include "chart/canvas.h"
 #include "chart/chart_surface.h"
 #include "chart/gdi/gdi_canvas.h"
+#include "chart/kept_background.h"
 #include "chart/rgb.h"
 
 namespace vantora {
@@ -55,8 +57,8 @@ class GdiSurface : public ChartSurface {
     if (show_) show_(*this);
   }
 
-  // Replaces the picture with a bitmap file ("hatter.bmp"), at its size. False, and the
-  // picture as it was, when the file cannot be read as a bitmap.
+  // Replaces the picture with a bitmap file ("hatter.bmp"), at its size (at most Graph's).
+  // False, and the picture as it was, when the file cannot be read as a bitmap.
   bool LoadBackgroundFile(const std::filesystem::path& file);
   // The same with a BITMAP resource of `module` (the program itself when null).
   bool LoadBackgroundResource(const wchar_t* name = kBackgroundResourceName,
@@ -70,19 +72,16 @@ class GdiSurface : public ChartSurface {
   HDC dc() const { return dc_; }
 
  private:
-  // Copies `loaded` into a new 32-bit picture of its size and keeps it as the
-  // last background (deleting the one before), or deletes it when it is unusable.
-  bool Adopt(HBITMAP loaded);
-  bool CopyIn(HBITMAP loaded);
+  // Copies a kept background into the picture, at its size; false for none.
+  bool Put(const Bitmap* background);
 
   HDC dc_;
   HFONT font_;
   HGDIOBJ first_bitmap_ = nullptr;
   HBITMAP bitmap_ = nullptr;
-  // The background as it loaded last, for a redraw whose file has gone.
-  HBITMAP last_ = nullptr;
+  KeptBackgrounds kept_;
   ShowPicture show_;
-  const std::uint32_t* bits_ = nullptr;
+  std::uint32_t* bits_ = nullptr;
   int width_ = 0;
   int height_ = 0;
   GdiCanvas canvas_;

@@ -28,12 +28,34 @@ struct BytesHash {
 struct CellCache {
   std::unordered_map<std::string, QtCanvas::Cell, BytesHash, std::equal_to<>> cells;
   qsizetype pixels = 0;
+  // Counts the clears, which end every cell that a canvas remembers.
+  std::uint64_t generation = 0;
 };
 
 namespace {
 constexpr qsizetype kMaxCachedPixels = qsizetype{1} << 20;  // 4 MiB of RGB32
 
+// a / b rounded up, for b > 0.
+int CeilDiv(int a, int b) {
+  return a >= 0 ? (a + b - 1) / b : -(-a / b);
+}
+
 CellCache& CacheFor(const QFont& font, const QImage* device) {
+  // Every redraw asks again for the cache it had: its key is not built then.
+  struct Last {
+    QFont font;
+    bool device = false;
+    int dots_x = 0;
+    int dots_y = 0;
+    CellCache* cache = nullptr;
+  };
+  static Last last;
+  if (last.cache != nullptr && last.device == (device != nullptr) &&
+      (device == nullptr ||
+       (last.dots_x == device->dotsPerMeterX() && last.dots_y == device->dotsPerMeterY())) &&
+      last.font == font) {
+    return *last.cache;
+  }
   static std::unordered_map<std::string, std::unique_ptr<CellCache>> caches;
   std::string key = font.key().toStdString();
   if (device != nullptr) {
@@ -42,6 +64,8 @@ CellCache& CacheFor(const QFont& font, const QImage* device) {
   }
   auto& cache = caches[key];
   if (!cache) cache = std::make_unique<CellCache>();
+  last = {font, device != nullptr, device != nullptr ? device->dotsPerMeterX() : 0,
+          device != nullptr ? device->dotsPerMeterY() : 0, cache.get()};
   return *cache;
 }
 }  // namespace
@@ -131,24 +155,21 @@ void QtCanvas::LineTo(int x, int y) {
     }
     return;
   }
-  // Bresenham, stopping before the end point.
-  const int dx = std::abs(x - x0);
-  const int dy = -std::abs(y - y0);
-  const int sx = x0 < x ? 1 : -1;
-  const int sy = y0 < y ? 1 : -1;
-  int err = dx + dy;
-  int px = x0;
-  int py = y0;
-  while (px != x || py != y) {
-    Fill(px, py, 1, 1);
-    const int e2 = 2 * err;
-    if (e2 >= dy) {
-      err += dy;
-      px += sx;
-    }
-    if (e2 <= dx) {
-      err += dx;
-      py += sy;
+  // One pixel a step along the longer axis, the end point left out; the other
+  // coordinate is the nearest to the true line, and halfway between two pixels
+  // the smaller, as GDI has it whichever way the line runs.
+  const int dx = x - x0;
+  const int dy = y - y0;
+  const bool along_x = std::abs(dx) >= std::abs(dy);
+  const int steps = along_x ? std::abs(dx) : std::abs(dy);
+  const int step = (along_x ? dx : dy) > 0 ? 1 : -1;
+  const int slope = along_x ? dy : dx;
+  for (int i = 0; i < steps; ++i) {
+    const int across = CeilDiv(2 * i * slope - steps, 2 * steps);
+    if (along_x) {
+      Fill(x0 + i * step, y0 + across, 1, 1);
+    } else {
+      Fill(x0 + across, y0 + i * step, 1, 1);
     }
   }
 }
@@ -212,18 +233,30 @@ QtCanvas::Cell QtCanvas::MakeCell(std::string_view cp1250) {
   return cell;
 }
 
+// The chart measures each text and then writes it: the second call finds the
+// cell without looking it up again.
 const QtCanvas::Cell& QtCanvas::CellFor(std::string_view cp1250) {
   const int height = TextCellHeight();
-  auto& cells = cells_->cells;
-  if (const auto found = cells.find(cp1250); found != cells.end()) return found->second;
-  Cell cell = MakeCell(cp1250);
-  const qsizetype pixels = static_cast<qsizetype>(cell.width + 1) * height;
-  if (cells_->pixels + pixels > kMaxCachedPixels) {
-    cells.clear();
-    cells_->pixels = 0;
+  if (last_cell_ != nullptr && last_generation_ == cells_->generation && cp1250 == last_text_) {
+    return *last_cell_;
   }
-  cells_->pixels += pixels;
-  return cells.emplace(std::string(cp1250), std::move(cell)).first->second;
+  auto& cells = cells_->cells;
+  auto found = cells.find(cp1250);
+  if (found == cells.end()) {
+    Cell cell = MakeCell(cp1250);
+    const qsizetype pixels = static_cast<qsizetype>(cell.width + 1) * height;
+    if (cells_->pixels + pixels > kMaxCachedPixels) {
+      cells.clear();
+      cells_->pixels = 0;
+      ++cells_->generation;
+    }
+    cells_->pixels += pixels;
+    found = cells.emplace(std::string(cp1250), std::move(cell)).first;
+  }
+  last_text_.assign(cp1250);
+  last_cell_ = &found->second;
+  last_generation_ = cells_->generation;
+  return *last_cell_;
 }
 
 void QtCanvas::TextOutAt(int x, int y, std::string_view cp1250) {

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QStaticText>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -66,6 +67,10 @@ class QtCanvas : public Canvas {
   QImage probe_;
   QPainter probe_painter_;
   struct CellCache* cells_ = nullptr;
+  // The cell found last, valid while the cache has not been cleared since.
+  std::string last_text_;
+  const Cell* last_cell_ = nullptr;
+  std::uint64_t last_generation_ = 0;
 };
 
 }  // namespace vantora

@@ -1,11 +1,12 @@
 #include "chart/qt/qt_surface.h"
 
+#include <QByteArray>
 #include <QFile>
-#include <cstdio>
+#include <cstring>
+#include <span>
 #include <utility>
 
 #include "chart/qt/qt_canvas.h"
-#include "journey/file_names.h"
 
 // Outside any namespace: the macro declares the resource's init function.
 static void RegisterChartResources() {
@@ -13,38 +14,6 @@ static void RegisterChartResources() {
 }
 
 namespace vantora {
-namespace {
-
-// Far above any chart background; a bigger file is not read into memory.
-constexpr qint64 kMaxBitmapBytes = qint64{64} << 20;
-
-QByteArray ReadBitmap(QFile& file) {
-  if (file.size() > kMaxBitmapBytes) return {};
-  return file.read(kMaxBitmapBytes + 1);
-}
-
-QByteArray ReadBitmap(const QString& name) {
-  QFile file(name);
-  if (!file.open(QIODevice::ReadOnly)) return {};
-  return ReadBitmap(file);
-}
-
-// Opened under the name's own bytes (a QString of the name cannot always give
-// them back), and only a regular file: a pipe in its place must not hold up a
-// redraw.
-QByteArray ReadBitmap(const std::filesystem::path& name) {
-  std::FILE* f = OpenRegularFile(name);
-  if (f == nullptr) return {};
-  QByteArray bytes;
-  {
-    QFile file;
-    if (file.open(f, QIODevice::ReadOnly)) bytes = ReadBitmap(file);
-  }
-  std::fclose(f);
-  return bytes;
-}
-
-}  // namespace
 
 QtChartSurface::QtChartSurface(ShowPicture show, QString resource)
     : resource_(std::move(resource)), show_(std::move(show)) {
@@ -53,46 +22,58 @@ QtChartSurface::QtChartSurface(ShowPicture show, QString resource)
   (void)registered;
 }
 
-bool QtChartSurface::Decode(const QByteArray& bitmap) {
-  QImage loaded;
-  if (bitmap.isEmpty() || bitmap.size() > kMaxBitmapBytes || !loaded.loadFromData(bitmap, "BMP")) {
-    return false;
+bool QtChartSurface::Put(const Bitmap* background) {
+  if (background == nullptr) return false;
+  const auto usable = [background](const QImage& picture) {
+    return picture.width() == background->width && picture.height() == background->height &&
+           picture.isDetached();
+  };
+  if (!usable(pictures_[current_])) {
+    current_ = 1 - current_;
+    if (!usable(pictures_[current_])) {
+      pictures_[current_] = QImage(background->width, background->height, QImage::Format_RGB32);
+    }
   }
-  // A bitmap's stored resolution must not change the size of the chart's
-  // texts, so every background is drawn on at the default resolution.
-  const QImage plain(1, 1, QImage::Format_RGB32);
-  picture_ = loaded.convertToFormat(QImage::Format_RGB32);
-  picture_.setDotsPerMeterX(plain.dotsPerMeterX());
-  picture_.setDotsPerMeterY(plain.dotsPerMeterY());
+  QImage& picture = pictures_[current_];
+  const auto row_bytes = static_cast<std::size_t>(background->width) * sizeof(std::uint32_t);
+  if (static_cast<std::size_t>(picture.bytesPerLine()) == row_bytes) {
+    std::memcpy(picture.bits(), background->pixels.data(), row_bytes * background->height);
+  } else {
+    for (int y = 0; y < background->height; ++y) {
+      std::memcpy(picture.scanLine(y),
+                  &background->pixels[static_cast<std::size_t>(y) * background->width], row_bytes);
+    }
+  }
   return true;
 }
 
 bool QtChartSurface::LoadFile(const std::filesystem::path& file) {
   if (file.empty()) return false;
-  QByteArray bitmap = ReadBitmap(file);
-  if (!Decode(bitmap)) return false;
-  last_ = std::move(bitmap);
-  return true;
+  return Put(kept_.File(file));
 }
 
 bool QtChartSurface::LoadResource() {
-  QByteArray bitmap = ReadBitmap(resource_);
-  if (!Decode(bitmap)) return false;
-  last_ = std::move(bitmap);
-  return true;
+  return Put(kept_.Resource(resource_.toStdString(), [this]() -> std::optional<Bitmap> {
+    QFile file(resource_);
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    const QByteArray bytes = file.readAll();
+    return DecodeBitmap(std::span(reinterpret_cast<const unsigned char*>(bytes.constData()),
+                                  static_cast<std::size_t>(bytes.size())),
+                        ShownCrop());
+  }));
 }
 
 bool QtChartSurface::ReloadLast() {
-  return Decode(last_);
+  return Put(kept_.Last());
 }
 
 void QtChartSurface::Draw(const std::function<void(Canvas& canvas)>& draw) {
-  QtCanvas canvas(picture_);
+  QtCanvas canvas(pictures_[current_]);
   draw(canvas);
 }
 
 void QtChartSurface::Show() {
-  if (show_) show_(picture_);
+  if (show_) show_(pictures_[current_]);
 }
 
 }  // namespace vantora

@@ -1,13 +1,13 @@
-// ChartBitmap on a QImage: the backgrounds Qt loads, the Qt canvas, and the
-// picture handed over to whoever shows it.
+// ChartBitmap on a QImage: the backgrounds as the program decodes them, the
+// Qt canvas, and the picture handed over to whoever shows it.
 #pragma once
 
-#include <QByteArray>
 #include <QImage>
 #include <QString>
 #include <functional>
 
 #include "chart/chart_surface.h"
+#include "chart/kept_background.h"
 
 namespace vantora {
 
@@ -26,17 +26,20 @@ class QtChartSurface : public ChartSurface {
   void Draw(const std::function<void(Canvas& canvas)>& draw) override;
   void Show() override;
 
-  // The picture drawn into: Format_RGB32 of the background's size, null
-  // before any background has loaded.
-  const QImage& picture() const { return picture_; }
+  // The picture drawn into: Format_RGB32 of the background's size (at most
+  // Graph's), null before any background has loaded.
+  const QImage& picture() const { return pictures_[current_]; }
 
  private:
-  bool Decode(const QByteArray& bitmap);
+  // Copies a kept background into the picture; false for none.
+  bool Put(const Bitmap* background);
 
-  QImage picture_;
-  // The bytes of the background that loaded last: a redraw whose file has
-  // gone decodes them again instead of keeping a second picture.
-  QByteArray last_;
+  // Drawn into in turn: the picture handed over last stays Graph's (a QPixmap
+  // made from it shares its pixels) while the other one takes the next
+  // redraw, so that no redraw allocates or frees a picture.
+  QImage pictures_[2];
+  int current_ = 0;
+  KeptBackgrounds kept_;
   QString resource_;
   ShowPicture show_;
 };

@@ -8,6 +8,7 @@
 
 #include "chart/qt/qt_surface.h"
 #include "chart/start_background.h"
+#include "tests/chart/bitmap_forms.h"
 #include "tests/chart/chart_qt_fixture.h"
 
 namespace vantora {
@@ -103,6 +104,47 @@ TEST_F(BackgroundAtStart, FileInAFolderOfAnyName) {
     EXPECT_EQ(surface->picture().size(), QSize(16, 8));
     EXPECT_EQ(surface->picture().pixel(3, 3), qRgb(4, 5, 6));
   }
+}
+
+class QtBitmapForms : public ::testing::TestWithParam<test::BitmapForm> {};
+
+// Qt's own reader draws each crafted file as the program's reading does, and the
+// surface shows that picture.
+TEST_P(QtBitmapForms, QtReadsThemAlikeAndTheSurfaceShowsThem) {
+  const test::Crafted c = test::CraftBitmap(GetParam());
+  QImage qt;
+  ASSERT_TRUE(qt.loadFromData(c.file.data(), static_cast<int>(c.file.size()), "BMP"));
+  EXPECT_EQ(test::FromImage(qt), c.picture);
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const auto file = ToPath(dir.filePath("hatter.bmp"));
+  ASSERT_TRUE(test::WriteBytes(file, c.file));
+  QtChartSurface surface;
+  ASSERT_TRUE(surface.LoadFile(file));
+  EXPECT_EQ(surface.picture().format(), QImage::Format_RGB32);
+  EXPECT_EQ(test::FromImage(surface.picture()), c.picture);
+}
+
+INSTANTIATE_TEST_SUITE_P(Every, QtBitmapForms, ::testing::ValuesIn(test::BitmapForms()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BackgroundAtStart, CutFilesAreNoReadableBitmaps) {
+  for (const std::size_t keep : {std::size_t{54}, test::HalfThePixels()}) {
+    SCOPED_TRACE(keep);
+    ASSERT_TRUE(test::WriteBytes(state.BackgroundFile, test::CutBitmap(keep)));
+    surface = std::make_unique<QtChartSurface>();
+    EXPECT_FALSE(Load());
+    EXPECT_EQ(state.BackgroundSource, Background::None);
+    EXPECT_TRUE(surface->picture().isNull());
+  }
+}
+
+TEST_F(BackgroundAtStart, AHugeFileIsKeptAsFarAsGraphShowsIt) {
+  const Bitmap shown = test::WriteHugeBitmap(state.BackgroundFile);
+  EXPECT_TRUE(Load());
+  EXPECT_EQ(state.BackgroundSource, Background::File);
+  EXPECT_EQ(surface->picture().size(), QSize(603, 402));
+  EXPECT_EQ(test::FromImage(surface->picture()), shown);
 }
 
 TEST(QtChartSurfaceLoad, AFailedLoadKeepsThePictureAndTheLastBackgroundComesBack) {

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <filesystem>
 
+#include "chart/bitmap_file.h"
 #include "chart/chart_state.h"
 #include "chart/qt/qt_surface.h"
 #include "chart/repaint_graph.h"
@@ -30,6 +31,19 @@ inline bool WritePlainBitmap(const QString& name, QRgb colour, int w = 600, int 
 
 inline std::filesystem::path ToPath(const QString& name) {
   return std::filesystem::path(QFile::encodeName(name).toStdString());
+}
+
+// A picture's pixels as the program's bitmap reading gives them.
+inline Bitmap FromImage(const QImage& image) {
+  const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+  Bitmap b;
+  b.width = rgb.width();
+  b.height = rgb.height();
+  for (int y = 0; y < rgb.height(); ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+    b.pixels.insert(b.pixels.end(), row, row + rgb.width());
+  }
+  return b;
 }
 
 // A bitmap file as the chart surface loads it; null when it cannot.

@@ -9,10 +9,14 @@
 #include "chart/chart_colors.h"
 #include "chart/chart_walk.h"
 #include "chart/gdi/gdi_surface.h"
+#include "chart/repaint_graph.h"
+#include "chart/start_background.h"
 #include "journey/event_text.h"
 #include "journey/journey.h"
 #include "journey/memory_view.h"
+#include "tests/chart/bitmap_forms.h"
 #include "tests/chart/chart_images.h"
+#include "tests/chart/chart_pixel_cases.h"
 #include "tests/chart/gdi_fixture.h"
 #include "tests/chart/pixel_rows.h"
 #include "text/cp1250.h"
@@ -27,13 +31,9 @@ using test::PutImage;
 using test::TempFolder;
 
 const Rgb kGreen{0, 128, 0};
-const Rgb kRed{255, 0, 0};
-const Rgb kBlue{0, 0, 255};
-const Rgb kYellow{255, 255, 0};
 const Rgb kBlack{0, 0, 0};
 const Rgb kWhite{255, 255, 255};
 
-using test::Join;
 using test::Range;
 
 // x of each pixel of row y in `colour`, between `from` and `to`.
@@ -64,74 +64,38 @@ class GdiChart : public ::testing::Test {
   std::int32_t cursor_row = 0;
 };
 
-TEST_F(GdiChart, EndMarkerRowWithItsTextCell) {
-  const GdiPicture image = Draw(MraBuilder().Mark().Fill(10).Speeds({0, 0}));
-  const int tw = surface.canvas().TextWidth(W("Utolsˇ adat"));
-  const int th = surface.canvas().TextHeight(W("Utolsˇ adat"));
-  const int top = 15 - th / 2;
-  // The text's cell ends at x = 290, centred on y = 15.
-  for (int y = top; y < top + th; ++y) {
-    EXPECT_NE(image.At(290 - tw, y), kGrey) << y;
-    EXPECT_NE(image.At(289, y), kGrey) << y;
-    EXPECT_EQ(image.At(290, y), kGrey) << y;
-    EXPECT_EQ(image.At(289 - tw, y), kGrey) << y;
+class GdiChartPixels : public GdiChart,
+                       public ::testing::WithParamInterface<test::ChartPixelCase> {};
+
+// The redraw on the GDI surface, over a background file.
+TEST_P(GdiChartPixels, AsOnEverySurface) {
+  const test::ChartPixelCase& c = GetParam();
+  const TempFolder folder;
+  ChartState state;
+  state.BackgroundFile = folder.path() / "hatter.bmp";
+  ASSERT_TRUE(
+      test::WriteBytes(state.BackgroundFile, test::PlainBitmap(0xC8C8C8, c.width, c.height)));
+  ASSERT_TRUE(LoadStartBackground(state, surface));
+  PutImage(journey, c.stream());
+  view.SetScrollPosition(c.scroll);
+  view.SetLabel(Label::KurzorLabel, "layout caption");
+  state.CursorRow = c.cursor;
+  journey.RepaintNeeded = true;
+  ASSERT_TRUE(RepaintGraph(journey, state, surface));
+  const GdiPicture image = surface.Picture();
+  ASSERT_EQ(image.width, c.width);
+  ASSERT_EQ(image.height, c.height);
+  const auto at = [&image](int x, int y) { return image.At(x, y); };
+  test::ExpectRows(c, image.width, at);
+  if (c.first_text) {
+    test::ExpectFirstTextCell(surface.canvas().TextWidth(*c.first_text),
+                              surface.canvas().TextHeight(*c.first_text), at);
   }
-  EXPECT_EQ(image.At(289, top - 1), kGrey);
-  EXPECT_EQ(image.At(289, top + th), kGrey);
-  // The black line over x = 295-589, under the first sample's segment.
-  EXPECT_EQ(RowPixels(image, 15, kBlack, 291), Join(Range(295, 298), Range(301, 589)));
-  EXPECT_EQ(RowPixels(image, 15, kGreen), Range(299, 300));
-  EXPECT_EQ(RowPixels(image, 16, kGreen), Range(299, 300));
-  EXPECT_EQ(RowPixels(image, 17, kGrey, 291), Range(291, 599));
+  test::ExpectAfterRedraw(c, view, state.CursorRow, journey.RepaintNeeded);
 }
 
-TEST_F(GdiChart, SpeedColoursAndLimits) {
-  const GdiPicture image = Draw(MraBuilder().Speeds({130, 131, 149, 150, 10, 10}));
-  EXPECT_EQ(RowPixels(image, 15, kGreen), Range(299, 560));
-  EXPECT_EQ(RowPixels(image, 16, kRed), Range(559, 562));
-  EXPECT_EQ(RowPixels(image, 17, kRed), Range(561, 598));
-  EXPECT_EQ(image.At(599, 17), kGrey);
-  for (int y : {18, 19}) EXPECT_EQ(RowPixels(image, y, kGrey), Range(280, 599)) << y;
-  EXPECT_EQ(RowPixels(image, 20, kGreen), Range(319, 320));
-  EXPECT_TRUE(RowPixels(image, 20, kRed).empty());
-}
-
-// Each row is two lines, from the previous sample's x to this one's; GDI leaves every
-// line's end point out and draws nothing for a line to the pen's own position.
-TEST_F(GdiChart, SegmentsLeaveTheirEndPointsOut) {
-  struct Case {
-    const char* label;
-    int w, v;
-    std::vector<int> row;  // the green pixels of the second row
-    int end;               // the end point that neither line covers
-  };
-  const std::vector<Case> cases = {
-      {"rising", 20, 60, Range(339, 420), 421},   // 299 + 2w to 300 + 2v
-      {"falling", 60, 20, Range(341, 420), 340},  // 301 + 2v to 300 + 2w
-      {"equal", 40, 40, Range(379, 380), 381},    // the first line is a point: nothing
-      {"one step up", 40, 41, Range(379, 382), 383},
-      {"to zero", 1, 0, Range(301, 302), 300},  // the second line is a point
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.label);
-    ASSERT_TRUE(PlainSurface(surface, kGrey));
-    const GdiPicture image = Draw(MraBuilder().Speeds({c.w, c.v}));
-    EXPECT_EQ(RowPixels(image, 16, kGreen, 0), c.row);
-    EXPECT_EQ(image.At(c.end, 16), kGrey);
-  }
-}
-
-TEST_F(GdiChart, CursorLineOverTheSegmentAndTheReadout) {
-  MraBuilder stream;
-  stream.Speed(57, 400);
-  cursor_row = 100;
-  const GdiPicture image = Draw(stream);
-  EXPECT_EQ(RowPixels(image, 100, kBlue), Range(295, 589));
-  EXPECT_EQ(image.At(590, 100), kGrey);
-  EXPECT_EQ(RowPixels(image, 101, kGreen), Range(413, 414));
-  EXPECT_EQ(view.label(Label::KurzorLabel), std::string(W("[Ismeretlen időpont]  ->  57 km/h")));
-  EXPECT_EQ(cursor_row, 0);
-}
+INSTANTIATE_TEST_SUITE_P(Table, GdiChartPixels, ::testing::ValuesIn(test::ChartPixelCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GdiChart, MarkersOfOneRowWriteOpaqueCellsFiveApart) {
   MraBuilder stream;
@@ -156,35 +120,6 @@ TEST_F(GdiChart, MarkersOfOneRowWriteOpaqueCellsFiveApart) {
     }
     edge -= tw + 5;
   }
-  // The three yellow lines lie on the row, under the sample's segment.
-  EXPECT_EQ(RowPixels(image, y, kYellow, 291), Join(Range(295, 318), Range(321, 589)));
-  EXPECT_EQ(RowPixels(image, y, kGreen), Range(319, 320));
-}
-
-TEST_F(GdiChart, ScrollPositionStepsTenBytes) {
-  MraBuilder stream;
-  stream.Speed(100, 10).Speeds({20});
-  const GdiPicture image = Draw(stream, WalkStart(1));
-  EXPECT_EQ(RowPixels(image, 15, kGreen), Range(299, 340));
-  EXPECT_TRUE(RowPixels(image, 16, kGreen).empty());
-}
-
-TEST_F(GdiChart, StartUpImageLeavesTheBareBackground) {
-  cursor_row = 100;
-  view.SetLabel(Label::KurzorLabel, "layout caption");
-  const GdiPicture image = Draw(MraBuilder());
-  EXPECT_EQ(image, test::PlainPicture(kGrey, 600, 400));
-  EXPECT_EQ(view.label(Label::KurzorLabel), "layout caption");
-  EXPECT_EQ(cursor_row, 100);
-}
-
-TEST_F(GdiChart, SmallerBackgroundClipsTheChart) {
-  ASSERT_TRUE(PlainSurface(surface, kGrey, 320, 30));
-  const GdiPicture image = Draw(MraBuilder().Mark().Speeds({149, 149}));
-  EXPECT_EQ(image.width, 320);
-  EXPECT_EQ(image.height, 30);
-  EXPECT_EQ(RowPixels(image, 15, kRed, 0, 319), Range(299, 319));
-  EXPECT_EQ(RowPixels(image, 15, kBlack, 291, 319), Range(295, 298));
 }
 
 TEST_F(GdiChart, OverTheBuiltInBackgroundTheRowsWithoutLinesKeepIt) {

@@ -5,8 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "chart/gdi/gdi_picture_file.h"
+#include "chart/repaint_graph.h"
+#include "chart/start_background.h"
+#include "journey/event_text.h"
+#include "journey/journey.h"
+#include "journey/memory_view.h"
+#include "tests/chart/bitmap_forms.h"
 #include "tests/chart/gdi_fixture.h"
 
 namespace vantora {
@@ -75,6 +84,95 @@ TEST(GdiSurface, HandedPictureIsNotChangedByLaterDrawing) {
   surface.canvas().LineTo(10, 0);
   EXPECT_EQ(kept, PlainPicture(kGrey, 20, 20));
   EXPECT_NE(surface.Picture(), kept);
+}
+
+// What the surface shows of a decoded picture.
+GdiPicture AsShown(const Bitmap& b) {
+  GdiPicture picture;
+  picture.width = b.width;
+  picture.height = b.height;
+  for (const std::uint32_t p : b.pixels) picture.pixels.push_back(p & 0xFFFFFF);
+  return picture;
+}
+
+class GdiBitmapForms : public ::testing::TestWithParam<test::BitmapForm> {};
+
+// The same crafted files as the Qt build's, with the same pictures.
+TEST_P(GdiBitmapForms, ShowTheirPicture) {
+  const test::Crafted c = test::CraftBitmap(GetParam());
+  const TempFolder folder;
+  const auto file = folder.path() / "hatter.bmp";
+  ASSERT_TRUE(test::WriteBytes(file, c.file));
+  GdiSurface surface;
+  ASSERT_TRUE(surface.LoadBackgroundFile(file));
+  EXPECT_EQ(surface.Picture(), AsShown(c.picture));
+}
+
+INSTANTIATE_TEST_SUITE_P(Every, GdiBitmapForms, ::testing::ValuesIn(test::BitmapForms()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class GdiBackgroundAtStart : public ::testing::Test {
+ protected:
+  void SetUp() override { state.BackgroundFile = folder.path() / "hatter.bmp"; }
+  bool Load() { return LoadStartBackground(state, surface); }
+
+  const TempFolder folder;
+  ChartState state;
+  GdiSurface surface;
+};
+
+TEST_F(GdiBackgroundAtStart, CutFilesAreNoReadableBitmaps) {
+  for (const std::size_t keep : {std::size_t{54}, test::HalfThePixels()}) {
+    SCOPED_TRACE(keep);
+    ASSERT_TRUE(test::WriteBytes(state.BackgroundFile, test::CutBitmap(keep)));
+    EXPECT_FALSE(Load());
+    EXPECT_EQ(state.BackgroundSource, Background::None);
+    EXPECT_EQ(surface.width(), 0);
+  }
+}
+
+TEST_F(GdiBackgroundAtStart, AHugeFileIsKeptAsFarAsGraphShowsIt) {
+  const Bitmap shown = test::WriteHugeBitmap(state.BackgroundFile);
+  EXPECT_TRUE(Load());
+  EXPECT_EQ(state.BackgroundSource, Background::File);
+  EXPECT_EQ(surface.Picture(), AsShown(shown));
+}
+
+// A program folder of any script, and one deeper than the 260 characters of a classic path.
+TEST_F(GdiBackgroundAtStart, FromFoldersOfAnyNameAndLength) {
+  const test::Crafted c = test::CraftBitmap({"8", 8, true, 40}, 31, 9);
+  std::filesystem::path deep = folder.path();
+  while (deep.native().size() < 300) deep /= std::wstring(40, L'd');
+  for (const auto& dir : {folder.path() / L"Gy\u0151r \u65E5\u672C", deep}) {
+    SCOPED_TRACE(dir.native().size());
+    std::filesystem::create_directories(dir);
+    state.BackgroundFile = dir / "hatter.bmp";
+    ASSERT_TRUE(test::WriteBytes(state.BackgroundFile, c.file));
+    GdiSurface fresh;
+    EXPECT_TRUE(LoadStartBackground(state, fresh));
+    EXPECT_EQ(state.BackgroundSource, Background::File);
+    EXPECT_EQ(fresh.Picture(), AsShown(c.picture));
+  }
+}
+
+TEST_F(GdiBackgroundAtStart, ABackgroundChangingBetweenRedrawsShowsTheLastWholeOne) {
+  ASSERT_TRUE(test::WriteBytes(state.BackgroundFile, test::CutBitmap(SIZE_MAX)));
+  GdiPicture shown;
+  GdiSurface chart([&shown](GdiSurface& s) { shown = s.Picture(); });
+  ASSERT_TRUE(LoadStartBackground(state, chart));
+  MemoryView view;
+  Journey journey(view);
+  InitEventTexts(journey.Events);
+  journey.ResetImage();
+  const test::BackgroundChanges changes(state.BackgroundFile);
+  for (const test::BackgroundChange& step : changes.steps()) {
+    SCOPED_TRACE(step.name);
+    ASSERT_TRUE(step.change());
+    journey.RepaintNeeded = true;
+    ASSERT_TRUE(RepaintGraph(journey, state, chart));
+    EXPECT_EQ(shown, AsShown(*step.shown));
+  }
+  EXPECT_TRUE(view.messages().empty());
 }
 
 TEST(GdiPictureFile, PngKeepsEveryPixel) {

@@ -211,6 +211,39 @@ TEST_P(QtCanvasPixels, ChartsAsQPainterDrawsThem) {
   EXPECT_TRUE(view.messages().empty());
 }
 
+// The canvas keeps text cells from one canvas to the next; two fonts in one process must
+// never share them.
+TEST(QtCanvasTexts, TwoFontsInOneProcessEachGetTheirOwnCells) {
+  const QFont saved = QGuiApplication::font();
+  QFont wide("DejaVu Serif");
+  wide.setPixelSize(17);
+  QFont narrow = QGuiApplication::font();
+  narrow.setPixelSize(9);
+  const std::string texts[] = {"Utols\xA1 adat", "Gy\xF5r", " 1.234 km"};
+  for (int round = 0; round < 2; ++round) {
+    for (const QFont& font : {wide, narrow}) {
+      SCOPED_TRACE(font.key().toStdString());
+      QGuiApplication::setFont(font);
+      QImage drawn = Narrow();
+      QImage expected = Narrow();
+      {
+        QtCanvas canvas(drawn, font);
+        PainterCanvas reference(expected);
+        int y = 2;
+        for (const std::string& text : texts) {
+          EXPECT_EQ(canvas.TextWidth(text), reference.TextWidth(text)) << text;
+          EXPECT_EQ(canvas.TextHeight(text), reference.TextHeight(text)) << text;
+          canvas.TextOutAt(3, y, text);
+          reference.TextOutAt(3, y, text);
+          y += reference.TextHeight(text) + 2;
+        }
+      }
+      EXPECT_TRUE(drawn == expected);
+    }
+  }
+  QGuiApplication::setFont(saved);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Fonts, QtCanvasPixels,
     ::testing::Values(

@@ -4,15 +4,18 @@
 
 #include <QFontMetrics>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "chart/cursor_request.h"
+#include "chart/qt/qt_text.h"
 #include "chart/qt/window_font.h"
+#include "tests/chart/bitmap_forms.h"
 #include "tests/chart/chart_images.h"
+#include "tests/chart/chart_pixel_cases.h"
 #include "tests/chart/chart_qt_fixture.h"
 #include "tests/chart/pixel_rows.h"
-#include "tests/support/working_folder.h"
 #include "text/cp1250.h"
 #include "tools/mra_builder.h"
 
@@ -25,11 +28,8 @@ using test::PutImage;
 using test::WritePlainBitmap;
 
 const QRgb kGreen = qRgb(0, 128, 0);
-const QRgb kRed = qRgb(255, 0, 0);
 const QRgb kBlue = qRgb(0, 0, 255);
-const QRgb kBlack = qRgb(0, 0, 0);
 
-using test::Join;
 using test::Range;
 
 // x of each pixel of row y in `colour`, between `from` and `to`.
@@ -38,54 +38,35 @@ std::vector<int> RowPixels(const QImage& image, int y, QRgb colour, int from = 2
                         [&](int x) { return image.pixel(x, y) == colour; });
 }
 
-TEST_F(ChartQt, EndMarkerRowAfterALoad) {
-  // The load leaves its dump in the working folder.
-  const test::WorkingFolder here;
-  const auto file = here.path() / "trip.mra";
-  ASSERT_TRUE(MraBuilder().Mark().Fill(10).Speeds({0, 0}).WriteFile(file.string()));
-  {
-    journey.RepaintNeeded = false;
-    journey.CommandLineFile = file;
-    journey.OpenFromCommandLine = true;
-    journey.Open1Click();
-  }
-  ASSERT_TRUE(view.messages().empty());
-  ASSERT_TRUE(journey.RepaintNeeded);
-  view.SetScrollPosition(0);
-  ASSERT_TRUE(Redraw());
+class ChartQtPixels : public ChartQt, public ::testing::WithParamInterface<test::ChartPixelCase> {};
 
-  const QImage& image = picture();
-  const QFontMetrics metrics(WindowFont());
-  const int tw = metrics.horizontalAdvance(QString::fromUtf8("Utolsˇ adat"));
-  const int th = metrics.height();
-  const int top = 15 - th / 2;
-  // The text's cell ends at x = 290, centred on y = 15.
-  for (int y = top; y < top + th; ++y) {
-    EXPECT_NE(image.pixel(290 - tw, y), kGrey) << y;
-    EXPECT_NE(image.pixel(289, y), kGrey) << y;
-    EXPECT_EQ(image.pixel(290, y), kGrey) << y;
-    EXPECT_EQ(image.pixel(289 - tw, y), kGrey) << y;
-  }
-  EXPECT_EQ(image.pixel(289, top - 1), kGrey);
-  EXPECT_EQ(image.pixel(289, top + th), kGrey);
-  // The black line over x = 295-589, under the first sample's segment.
-  EXPECT_EQ(RowPixels(image, 15, kBlack, 291, 599), Join(Range(295, 298), Range(301, 589)));
-  EXPECT_EQ(RowPixels(image, 15, kGreen), Range(299, 300));
-  EXPECT_EQ(RowPixels(image, 16, kGreen), Range(299, 300));
-}
-
-TEST_F(ChartQt, SpeedColoursAndLimits) {
-  PutImage(journey, MraBuilder().Speeds({130, 131, 149, 150, 10, 10}));
+TEST_P(ChartQtPixels, AsOnEverySurface) {
+  const test::ChartPixelCase& c = GetParam();
+  ASSERT_TRUE(test::WriteBytes(state.BackgroundFile,
+                               test::PlainBitmap(kGrey & 0xFFFFFF, c.width, c.height)));
+  PutImage(journey, c.stream());
+  view.SetScrollPosition(c.scroll);
+  view.SetLabel(Label::KurzorLabel, "layout caption");
+  state.CursorRow = c.cursor;
   ASSERT_TRUE(Redraw());
   const QImage& image = picture();
-  EXPECT_EQ(RowPixels(image, 15, kGreen), Range(299, 560));
-  EXPECT_EQ(RowPixels(image, 16, kRed), Range(559, 562));
-  EXPECT_EQ(RowPixels(image, 17, kRed), Range(561, 598));
-  EXPECT_EQ(image.pixel(599, 17), kGrey);
-  for (int y : {18, 19}) EXPECT_EQ(RowPixels(image, y, kGrey), Range(280, 599)) << y;
-  EXPECT_EQ(RowPixels(image, 20, kGreen), Range(319, 320));
-  EXPECT_TRUE(RowPixels(image, 20, kRed).empty());
+  ASSERT_EQ(image.size(), QSize(c.width, c.height));
+  const auto at = [&image](int x, int y) {
+    const QRgb p = image.pixel(x, y);
+    return Rgb{static_cast<std::uint8_t>(qRed(p)), static_cast<std::uint8_t>(qGreen(p)),
+               static_cast<std::uint8_t>(qBlue(p))};
+  };
+  test::ExpectRows(c, image.width(), at);
+  if (c.first_text) {
+    const QFontMetrics metrics(WindowFont());
+    test::ExpectFirstTextCell(metrics.horizontalAdvance(Cp1250ToQString(*c.first_text)),
+                              metrics.height(), at);
+  }
+  test::ExpectAfterRedraw(c, view, state.CursorRow, journey.RepaintNeeded);
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, ChartQtPixels, ::testing::ValuesIn(test::ChartPixelCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ChartQt, CursorLineAndReadoutThenAPlainRedraw) {
   MraBuilder stream;
@@ -108,29 +89,6 @@ TEST_F(ChartQt, CursorLineAndReadoutThenAPlainRedraw) {
   for (int y = 0; y < picture().height(); ++y)
     EXPECT_TRUE(RowPixels(picture(), y, kBlue, 0).empty());
   EXPECT_EQ(view.label(Label::KurzorLabel), "kept");
-}
-
-TEST_F(ChartQt, ScrollPositionStepsTenBytes) {
-  MraBuilder stream;
-  stream.Speed(100, 10).Speeds({20});
-  PutImage(journey, stream);
-  view.SetScrollPosition(1);
-  ASSERT_TRUE(Redraw());
-  EXPECT_EQ(RowPixels(picture(), 15, kGreen), Range(299, 340));
-  EXPECT_TRUE(RowPixels(picture(), 16, kGreen).empty());
-}
-
-TEST_F(ChartQt, StartUpImageGivesTheBareBackground) {
-  view.SetLabel(Label::KurzorLabel, "layout caption");
-  state.CursorRow = 100;
-  ASSERT_TRUE(Redraw());
-  const QImage background = test::LoadedBitmap(BackgroundFile());
-  ASSERT_FALSE(background.isNull());
-  EXPECT_EQ(picture(), background);
-  EXPECT_EQ(view.label(Label::KurzorLabel), "layout caption");
-  EXPECT_EQ(state.CursorRow, 100);
-  EXPECT_FALSE(journey.RepaintNeeded);
-  EXPECT_TRUE(view.messages().empty());
 }
 
 TEST_F(ChartQt, NothingHappensWithoutARequest) {
@@ -230,6 +188,18 @@ TEST_F(ChartQt, BackgroundFileIsReloadedAndItsLossIsBridged) {
   EXPECT_TRUE(view.messages().empty());
 }
 
+TEST_F(ChartQt, ABackgroundChangingBetweenRedrawsShowsTheLastWholeOne) {
+  const test::BackgroundChanges changes(state.BackgroundFile);
+  for (const test::BackgroundChange& step : changes.steps()) {
+    SCOPED_TRACE(step.name);
+    ASSERT_TRUE(step.change());
+    journey.RepaintNeeded = true;
+    ASSERT_TRUE(Redraw());
+    EXPECT_EQ(test::FromImage(picture()), *step.shown);
+  }
+  EXPECT_TRUE(view.messages().empty());
+}
+
 TEST_F(ChartQt, WithoutBackgroundTheReadoutStillWorks) {
   state.BackgroundSource = Background::None;
   QtChartSurface empty{[this](const QImage& picture) { Show(picture); }};
@@ -243,15 +213,6 @@ TEST_F(ChartQt, WithoutBackgroundTheReadoutStillWorks) {
   EXPECT_EQ(view.label(Label::KurzorLabel), std::string(W("[Ismeretlen időpont]  ->  57 km/h")));
   EXPECT_EQ(state.CursorRow, 0);
   EXPECT_FALSE(journey.RepaintNeeded);
-}
-
-TEST_F(ChartQt, SmallerBackgroundClipsTheChart) {
-  ASSERT_TRUE(WritePlainBitmap(BackgroundFile(), kGrey, 320, 30));
-  PutImage(journey, MraBuilder().Mark().Speeds({149, 149}));
-  ASSERT_TRUE(Redraw());
-  EXPECT_EQ(picture().size(), QSize(320, 30));
-  EXPECT_EQ(RowPixels(picture(), 15, kRed, 0, 319), Range(299, 319));
-  EXPECT_EQ(RowPixels(picture(), 15, kBlack, 291, 319), Range(295, 298));
 }
 
 }  // namespace
