@@ -68,6 +68,17 @@ TEST(ReportArguments, ChartRequest) {
   EXPECT_EQ(o.files, Args{"x.mra"});
 
   EXPECT_EQ(Accepted({"--chart", "-5.png", "x.mra"}).chart->out, NamePath("-5.png"));
+
+  // Options given before --chart hold, also when --chart comes again.
+  for (const Args& args :
+       {Args{"--scroll", "7", "--cursor", "20", "--chart", "a.png", "x.mra"},
+        Args{"--scroll", "7", "--chart", "b.png", "--cursor", "20", "--chart", "a.png", "x.mra"}}) {
+    o = Accepted(args);
+    ASSERT_TRUE(o.chart) << ::testing::PrintToString(args);
+    EXPECT_EQ(o.chart->out, NamePath("a.png")) << ::testing::PrintToString(args);
+    EXPECT_EQ(o.chart->scroll, 7) << ::testing::PrintToString(args);
+    EXPECT_EQ(o.chart->cursor, 20) << ::testing::PrintToString(args);
+  }
 }
 
 TEST(ReportArguments, UsageErrorsSayWhatIsWrongOnStandardError) {
