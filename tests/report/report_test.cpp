@@ -69,22 +69,28 @@ class ReportTest : public ::testing::Test {
     // The wide form, so that names outside the ANSI code page get through.
     cmd = "\"" + cmd + (with_errors ? " 2>&1\"" : " 2>NUL\"");
     std::FILE* p = _wpopen(NamePath(cmd).c_str(), L"rb");
-#else
-    cmd += with_errors ? " 2>&1" : " 2>/dev/null";
-    std::FILE* p = popen(cmd.c_str(), "r");
-#endif
     if (!p) return -1;
     char buf[4096];
     std::size_t n;
     out.clear();
     while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-#ifdef _WIN32
     return _pclose(p);
 #else
-    const int status = pclose(p);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return Shell(cmd + (with_errors ? " 2>&1" : " 2>/dev/null"), out);
 #endif
   }
+#ifndef _WIN32
+  // Runs a shell command line; returns its exit status and what it wrote to the pipe.
+  static int Shell(const std::string& command, std::string& out) {
+    std::FILE* p = popen(command.c_str(), "r");
+    if (!p) return -1;
+    char buf[4096];
+    out.clear();
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+    const int status = pclose(p);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+#endif
   // One argument, as the shell and the program's runtime split it back.
   static std::string Quote(const std::string& arg) {
 #ifdef _WIN32
@@ -219,6 +225,22 @@ TEST_F(ReportTest, HelpAndVersionOnStandardOutputWithExitZero) {
   EXPECT_EQ(Exec({"--version"}, out), 0);
   EXPECT_EQ(out, "vantora-report " VANTORA_VERSION_STRING "\n");
 }
+
+#ifndef _WIN32  // /dev/full
+// Output that cannot be written is a failure with a message, whatever was asked.
+TEST_F(ReportTest, AStandardOutputThatCannotBeWrittenIsExitOne) {
+  const auto file = Write("f.mra", MraBuilder().Mark().Time(1).Speeds({50, 60}));
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--help"}, {"--version"}, {"--json", file}, {"--csv", file}}) {
+    SCOPED_TRACE(::testing::PrintToString(args));
+    std::string cmd = Quote(VANTORA_REPORT_EXE);
+    for (const auto& a : args) cmd += " " + Quote(a);
+    std::string errors;
+    EXPECT_EQ(Shell(cmd + " 2>&1 >/dev/full", errors), 1);
+    EXPECT_EQ(errors, "vantora-report: cannot write standard output\n");
+  }
+}
+#endif
 
 // An output file that is one of the recordings is refused before anything is written,
 // however its name is spelled.
