@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -380,6 +381,32 @@ TEST_F(ReportTest, AChartThatCannotBeWrittenIsExitOneWithTheReason) {
     EXPECT_NE(out.find("vantora-report: cannot write " + out_name + ": " + reason),
               std::string::npos)
         << out;
+  }
+}
+
+// A write that fails half-way (here at a file size limit, as on a full disk) leaves the
+// name as it was: no file where there was none, the earlier file where there was one, and
+// no temporary file beside it.
+TEST_F(ReportTest, AChartWhoseWriteFailsLeavesTheNameAsItWas) {
+  const auto file = Write("c.mra", MraBuilder().Mark().Speed(50).Time(1).Speeds({57}));
+  const std::string earlier = "the chart of an earlier run";
+  std::ofstream(dir_ / "old.png", std::ios::binary) << earlier;
+  for (const std::string name : {"new.png", "old.png"}) {
+    SCOPED_TRACE(name);
+    const std::string out_name = NameBytes(dir_ / name);
+    // Ignored, the signal of the size limit becomes an error of the write.
+    const std::string command = "trap '' XFSZ; ulimit -f 2; exec " + Quote(VANTORA_REPORT_EXE) +
+                                " --chart " + Quote(out_name) + " " + Quote(file) + " 2>&1";
+    std::string errors;
+    EXPECT_EQ(Shell(command, errors), 1);
+    EXPECT_NE(errors.find("cannot write " + out_name + ": File too large"), std::string::npos)
+        << errors;
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir_))
+      names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"c.mra", "old.png"}));
+    EXPECT_EQ(ReadBytes(dir_ / "old.png"), earlier);
   }
 }
 #endif
