@@ -29,6 +29,8 @@ FileReport Run(const std::string& file, const Options& options) {
   r.loaded = journey.LastLoadRefreshed;
   r.Label8 = Utf8(view.label(Label::Label8));
   r.Label9 = Utf8(view.label(Label::Label9));
+  r.over_limit = GlobalOverLimit(journey.DataImage);
+  r.OverLimitText = Utf8(OverLimitText(r.over_limit));
 
   // The chart as it stands after start-up, before the trips are walked through.
   if (options.chart) r.chart = RenderChart(journey, view, *options.chart);
@@ -47,6 +49,8 @@ FileReport Run(const std::string& file, const Options& options) {
     t.Label5 = Utf8(texts.Label5);
     t.Label4 = Utf8(texts.Label4);
     t.ScrollBar1 = TripScrollPosition(u, view.ScrollMaximum());
+    t.over_limit = TripOverLimit(journey.DataImage, u);
+    t.OverLimitText = Utf8(OverLimitText(t.over_limit));
     r.trips.push_back(std::move(t));
   }
 
@@ -81,7 +85,9 @@ std::string Json(const FileReport& r) {
                      {"Label6", t.Label6},
                      {"Label5", t.Label5},
                      {"Label4", t.Label4},
-                     {"ScrollBar1", t.ScrollBar1}});
+                     {"ScrollBar1", t.ScrollBar1},
+                     {"OverLimitSeconds", t.over_limit.seconds},
+                     {"OverLimit", t.OverLimitText}});
   }
   json time_at = json::array();
   for (const auto& t : r.time_at) time_at.push_back({{"pos", t.pos}, {"text", t.text}});
@@ -89,7 +95,11 @@ std::string Json(const FileReport& r) {
               {"caption", r.caption},
               {"loaded", r.loaded},
               {"messages", messages},
-              {"global", {{"Label8", r.Label8}, {"Label9", r.Label9}}},
+              {"global",
+               {{"Label8", r.Label8},
+                {"Label9", r.Label9},
+                {"OverLimitSeconds", r.over_limit.seconds},
+                {"OverLimit", r.OverLimitText}}},
               {"trips", trips},
               {"time_at", time_at}};
   if (r.chart) {
@@ -131,6 +141,14 @@ std::string CsvLine(const std::vector<std::string>& fields) {
   return line + "\r\n";
 }
 
+// The share in tenths of a per cent, rounded down, as the text shows it; empty without
+// a sample.
+std::string OverLimitPercent(const OverLimit& o) {
+  if (o.samples == 0) return "";
+  const std::uint32_t tenths = OverLimitShareTenths(o);
+  return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10);
+}
+
 std::string Trimmed(std::string s) {
   s.erase(0, s.find_first_not_of(' '));
   return s;
@@ -140,7 +158,8 @@ std::string Trimmed(std::string s) {
 
 std::string CsvHeader() {
   return CsvLine({"file", "trip", "from", "to", "start", "start_time", "sample_count", "duration",
-                  "start_odometer", "end_odometer", "length_km", "avg_speed", "max_speed"});
+                  "start_odometer", "end_odometer", "length_km", "avg_speed", "max_speed",
+                  "over_limit_seconds", "over_limit_percent"});
 }
 
 std::string Csv(const FileReport& r) {
@@ -153,17 +172,21 @@ std::string Csv(const FileReport& r) {
                     std::to_string(u.StartOdometer), std::to_string(u.EndOdometer),
                     HasLength(u) ? Trimmed(FormatKilometres(u.EndOdometer - u.StartOdometer)) : "",
                     HasAverage(u) ? std::to_string(u.AvgSpeed) : "",
-                    u.MaxSpeed > 0 ? std::to_string(u.MaxSpeed) : ""});
+                    u.MaxSpeed > 0 ? std::to_string(u.MaxSpeed) : "",
+                    std::to_string(r.trips[i].over_limit.seconds),
+                    OverLimitPercent(r.trips[i].over_limit)});
   }
   return out;
 }
 
 std::string Human(const FileReport& r) {
-  std::string out = r.caption + "\n  " + r.Label8 + "\n  " + r.Label9 + "\n";
+  std::string out =
+      r.caption + "\n  " + r.Label8 + "\n  " + r.Label9 + "\n  " + r.OverLimitText + "\n";
   for (std::size_t i = 0; i < r.trips.size(); ++i) {
     const auto& t = r.trips[i];
     out += std::to_string(i + 1) + ". " + t.item + "\n";
-    for (const auto* label : {&t.Label2, &t.Label3, &t.Label6, &t.Label5, &t.Label4}) {
+    for (const auto* label :
+         {&t.Label2, &t.Label3, &t.Label6, &t.Label5, &t.Label4, &t.OverLimitText}) {
       out += "     " + *label + "\n";
     }
   }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "journey/memory_view.h"
+#include "journey/over_limit.h"
 #include "journey/trips.h"
 
 namespace vantora::report {
@@ -20,6 +21,9 @@ struct TripReport {
   UtRecord record;
   std::string Label2, Label3, Label6, Label5, Label4;
   int ScrollBar1 = 0;
+  // The seconds above the chart's red rule, and their text with the share of the trip.
+  OverLimit over_limit;
+  std::string OverLimitText;
 };
 
 struct TimeAt {
@@ -46,6 +50,8 @@ struct FileReport {
   bool loaded = false;
   std::vector<MemoryView::Message> messages;
   std::string Label8, Label9;
+  OverLimit over_limit;
+  std::string OverLimitText;
   std::vector<TripReport> trips;
   std::vector<TimeAt> time_at;
   std::optional<ChartReport> chart;

@@ -199,11 +199,13 @@ TEST_F(ReportTest, CsvAndExitStatus) {
   std::getline(lines, second);
   EXPECT_EQ(header,
             "file,trip,from,to,start,start_time,sample_count,duration,start_odometer,"
-            "end_odometer,length_km,avg_speed,max_speed\r");
-  EXPECT_EQ(first, "\"" + good + "\",1,\"Sz\"\"x\",Eger,2000:01:01 0:00:05,5,2,02 mp,0,100,,0,\r");
-  EXPECT_EQ(second,
-            "\"" + good +
-                "\",2,Eger,[Ismeretlen hely],2000:01:01 0:00:09,9,1,01 mp,100,1335,1.235,3,3\r");
+            "end_odometer,length_km,avg_speed,max_speed,over_limit_seconds,over_limit_percent\r");
+  EXPECT_EQ(first,
+            "\"" + good + "\",1,\"Sz\"\"x\",Eger,2000:01:01 0:00:05,5,2,02 mp,0,100,,0,,0,0.0\r");
+  EXPECT_EQ(
+      second,
+      "\"" + good +
+          "\",2,Eger,[Ismeretlen hely],2000:01:01 0:00:09,9,1,01 mp,100,1335,1.235,3,3,0,0.0\r");
 
   EXPECT_EQ(Exec({good, Name("x.mra")}, out), 1);
   EXPECT_NE(out.find("Eger"), std::string::npos);  // the good file's report is still there
@@ -217,6 +219,39 @@ TEST_F(ReportTest, CsvAndExitStatus) {
     EXPECT_EQ(Exec(usage, out), 2) << ::testing::PrintToString(usage);
     EXPECT_EQ(out, "") << ::testing::PrintToString(usage);  // the message goes to standard error
   }
+}
+
+// The seconds above 130 km/h, per trip and over the whole recording, in every format.
+TEST_F(ReportTest, TimeOverTheLimitInEveryFormat) {
+  const auto file = Write("o.mra", MraBuilder()
+                                       .Mark()
+                                       .Speeds({135})  // before any trip: the global figure only
+                                       .Time(1)
+                                       .Speeds({120, 131, 150, 130})
+                                       .Odometer(100)
+                                       .Time(9)
+                                       .Speeds({0, 0, 0})
+                                       .Odometer(200));
+  const json j = RunJson(file);
+  EXPECT_EQ(j["global"]["OverLimitSeconds"], 3);
+  EXPECT_EQ(j["global"]["OverLimit"], "130 km/h felett:  03 mp (37.5 %)");
+  ASSERT_EQ(j["trips"].size(), 2u);
+  EXPECT_EQ(j["trips"][0]["OverLimitSeconds"], 2);
+  EXPECT_EQ(j["trips"][0]["OverLimit"], "130 km/h felett:  02 mp (50.0 %)");
+  EXPECT_EQ(j["trips"][1]["OverLimitSeconds"], 0);
+  EXPECT_EQ(j["trips"][1]["OverLimit"], "130 km/h felett:  00 mp (0.0 %)");
+
+  std::string csv, text;
+  EXPECT_EQ(Exec({"--csv", file}, csv), 0);
+  EXPECT_NE(csv.find(",150,2,50.0\r\n"), std::string::npos) << csv;
+  EXPECT_NE(csv.find(",0,,0,0.0\r\n"), std::string::npos) << csv;
+  EXPECT_EQ(Exec({file}, text), 0);
+  EXPECT_NE(text.find("\n  Átlagsebesség:  83 km/h\n  130 km/h felett:  03 mp (37.5 %)\n1. "),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("     Max sebesség:  150 km/h\n     130 km/h felett:  02 mp (50.0 %)\n"),
+            std::string::npos)
+      << text;
 }
 
 TEST_F(ReportTest, HelpAndVersionOnStandardOutputWithExitZero) {
