@@ -54,7 +54,9 @@ OverLimit GlobalOverLimit(const Image& image) {
     } else if (b == rcFill) {
       p = SkipFiller(image, p);
     } else if (IsUnknown(b)) {
-      break;
+      // As the global labels, which keep their earlier texts: no figure of a walk that
+      // could not be completed.
+      return {};
     } else {
       p = SkipRecord(image, p);
     }

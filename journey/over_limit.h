@@ -20,8 +20,8 @@ struct OverLimit {
 
 // The trip's samples, as the trip scan counted them from its time stamp on.
 OverLimit TripOverLimit(const Image& image, const UtRecord& trip);
-// Every sample from position 4 on up to the first unknown byte, as the global walk
-// takes them.
+// Every sample from position 4 on, as the global walk takes them; nothing when that walk
+// meets unknown data and ends without figures.
 OverLimit GlobalOverLimit(const Image& image);
 
 // The share of the seconds in tenths of a per cent, rounded down; 0 without a sample.

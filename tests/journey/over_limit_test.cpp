@@ -79,7 +79,7 @@ std::vector<Plain> PlainTrips(const Image& im) {
   return trips;
 }
 
-// Every sample from position 4 up to the first unknown byte.
+// Every sample from position 4 on; none when an unknown byte ends the walk.
 Plain PlainGlobal(const Image& im) {
   Plain g;
   for (std::uint32_t p = 4; p < N;) {
@@ -97,7 +97,7 @@ Plain PlainGlobal(const Image& im) {
     } else if (b == rcPlace) {
       p = PastPlace(im, p);
     } else {
-      break;
+      return {};
     }
   }
   return g;
