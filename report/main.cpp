@@ -93,8 +93,8 @@ int main(int argc, char** argv) {
         std::cout << Human(r);
         break;
     }
-    // A chart that was asked for and not written is a failure of its own.
-    if (!r.loaded || (options->chart && !r.chart)) status = 1;
+    // A chart or a page that was asked for and not written is a failure of its own.
+    if (!r.loaded || (options->chart && !r.chart) || (options->html && !r.html)) status = 1;
   }
   return Finish(status);
 }

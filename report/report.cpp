@@ -1,11 +1,15 @@
 #include "report/report.h"
 
+#include <cstdio>
 #include <nlohmann/json.hpp>
 
 #include "journey/journey.h"
 #include "journey/journey_texts.h"
 #include "report/chart_render.h"
+#include "report/html_report.h"
+#include "report/output_file.h"
 #include "text/cp1250.h"
+#include "text/text.h"
 
 namespace vantora::report {
 
@@ -57,8 +61,62 @@ FileReport Run(const std::string& file, const Options& options) {
   for (const std::uint32_t pos : options.time_at) {
     r.time_at.push_back({pos, Utf8(journey.TimeTextAt(pos))});
   }
+  // What the start-up and the requests showed; the page's charts add nothing to it.
   r.messages = view.messages();
+  if (options.html) r.html = WriteHtml(r, journey, view, *options.html);
   return r;
+}
+
+HtmlPage PageOf(const FileReport& r) {
+  HtmlPage page;
+  page.file = ValidUtf8(r.file);
+  page.Label8 = r.Label8;
+  page.Label9 = r.Label9;
+  page.OverLimit = r.OverLimitText;
+  const UtRecord* first = nullptr;
+  const UtRecord* last = nullptr;
+  for (const TripReport& t : r.trips) {
+    const UtRecord& u = t.record;
+    page.trips.push_back({t.item,
+                          Utf8(u.FromPlace.data()),
+                          Utf8(u.ToPlace.data()),
+                          t.Label2,
+                          t.Label3,
+                          t.Label6,
+                          t.Label5,
+                          t.Label4,
+                          t.OverLimitText,
+                          {}});
+    if (u.StartTime == 0) continue;
+    if (!first) first = &u;
+    last = &u;
+  }
+  // A trip ends its duration after its start: one sample a second.
+  if (first) {
+    page.span = Utf8(FormatPackedTime(first->StartTime)) + " – " +
+                Utf8(FormatPackedTime(last->StartTime + last->SampleCount));
+  }
+  return page;
+}
+
+std::optional<std::string> WriteHtml(const FileReport& r, Journey& journey, MemoryView& view,
+                                     const std::filesystem::path& out) {
+  HtmlPage page = PageOf(r);
+  ChartRenderer charts;
+  if (!charts.LoadBackground()) return std::nullopt;
+  for (std::size_t i = 0; i < r.trips.size(); ++i) {
+    // The picture --chart draws at the trip's scroll position.
+    const auto png = charts.Draw(journey, view, {out, r.trips[i].ScrollBar1, std::nullopt});
+    if (!png) return std::nullopt;
+    page.trips[i].chart_png = *png;
+  }
+  const std::string name = NameBytes(out);
+  if (std::string reason; !WriteOutputFile(out, HtmlReport(page), reason)) {
+    std::fprintf(stderr, "vantora-report: cannot write %s: %s\n", ValidUtf8(name).c_str(),
+                 reason.c_str());
+    return std::nullopt;
+  }
+  return name;
 }
 
 std::string Json(const FileReport& r) {
@@ -102,6 +160,7 @@ std::string Json(const FileReport& r) {
                 {"OverLimit", r.OverLimitText}}},
               {"trips", trips},
               {"time_at", time_at}};
+  if (r.html) out["html"] = {{"file", *r.html}};
   if (r.chart) {
     out["chart"] = {{"file", r.chart->file},
                     {"scroll", r.chart->scroll},
@@ -192,6 +251,7 @@ std::string Human(const FileReport& r) {
   }
   for (const auto& t : r.time_at) out += "@" + std::to_string(t.pos) + ": " + t.text + "\n";
   if (r.chart) out += "chart: " + r.chart->file + " (" + r.chart->readout + ")\n";
+  if (r.html) out += "html: " + *r.html + "\n";
   return ValidUtf8(out);
 }
 

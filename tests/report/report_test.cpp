@@ -19,6 +19,7 @@
 #include <QImage>
 #endif
 
+#include "report/html_report.h"
 #include "report/report.h"
 #include "text/cp1250.h"
 #include "text/text.h"
@@ -400,7 +401,7 @@ TEST_F(ReportTest, ChartIsTheFirstRedrawAfterTheLoad) {
 }
 
 #ifndef _WIN32  // POSIX names of any bytes and the system's reasons
-// A chart that cannot be written is a failure, with the system's reason.
+// A chart or a page that cannot be written is a failure, with the system's reason.
 TEST_F(ReportTest, AChartThatCannotBeWrittenIsExitOneWithTheReason) {
   const auto file = Write("c.mra", MraBuilder().Mark().Speed(50).Time(1).Speeds({57}));
   std::filesystem::create_directory(dir_ / "a-folder.png");
@@ -409,42 +410,112 @@ TEST_F(ReportTest, AChartThatCannotBeWrittenIsExitOneWithTheReason) {
       {NameBytes(dir_) + "/a-folder.png", "Is a directory"},
       {"/dev/full", "No space left on device"},
   };
-  for (const auto& [out_name, reason] : cases) {
-    SCOPED_TRACE(out_name);
-    std::string out;
-    EXPECT_EQ(Exec({"--chart", out_name, file}, out, true), 1);
-    EXPECT_NE(out.find("vantora-report: cannot write " + out_name + ": " + reason),
-              std::string::npos)
-        << out;
-  }
+  for (const std::string option : {"--chart", "--html"})
+    for (const auto& [out_name, reason] : cases) {
+      SCOPED_TRACE(option + " " + out_name);
+      std::string out;
+      EXPECT_EQ(Exec({option, out_name, file}, out, true), 1);
+      EXPECT_NE(out.find("vantora-report: cannot write " + out_name + ": " + reason),
+                std::string::npos)
+          << out;
+    }
 }
 
-// A write that fails half-way (here at a file size limit, as on a full disk) leaves the
-// name as it was: no file where there was none, the earlier file where there was one, and
-// no temporary file beside it.
+// A write that fails half-way (here at a file size limit, as on a full disk), of a chart or
+// of a page, leaves the name as it was: no file where there was none, the earlier file where there
+// was one, and no temporary file beside it.
 TEST_F(ReportTest, AChartWhoseWriteFailsLeavesTheNameAsItWas) {
   const auto file = Write("c.mra", MraBuilder().Mark().Speed(50).Time(1).Speeds({57}));
   const std::string earlier = "the chart of an earlier run";
   std::ofstream(dir_ / "old.png", std::ios::binary) << earlier;
-  for (const std::string name : {"new.png", "old.png"}) {
-    SCOPED_TRACE(name);
-    const std::string out_name = NameBytes(dir_ / name);
-    // Ignored, the signal of the size limit becomes an error of the write.
-    const std::string command = "trap '' XFSZ; ulimit -f 2; exec " + Quote(VANTORA_REPORT_EXE) +
-                                " --chart " + Quote(out_name) + " " + Quote(file) + " 2>&1";
-    std::string errors;
-    EXPECT_EQ(Shell(command, errors), 1);
-    EXPECT_NE(errors.find("cannot write " + out_name + ": File too large"), std::string::npos)
-        << errors;
-    std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(dir_))
-      names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"c.mra", "old.png"}));
-    EXPECT_EQ(ReadBytes(dir_ / "old.png"), earlier);
-  }
+  for (const std::string option : {"--chart", "--html"})
+    for (const std::string name : {"new.png", "old.png"}) {
+      SCOPED_TRACE(option + " " + name);
+      const std::string out_name = NameBytes(dir_ / name);
+      // Ignored, the signal of the size limit becomes an error of the write.
+      const std::string command = "trap '' XFSZ; ulimit -f 2; exec " + Quote(VANTORA_REPORT_EXE) +
+                                  " " + option + " " + Quote(out_name) + " " + Quote(file) +
+                                  " 2>&1";
+      std::string errors;
+      EXPECT_EQ(Shell(command, errors), 1);
+      EXPECT_NE(errors.find("cannot write " + out_name + ": File too large"), std::string::npos)
+          << errors;
+      std::vector<std::string> names;
+      for (const auto& e : std::filesystem::directory_iterator(dir_))
+        names.push_back(e.path().filename().string());
+      std::sort(names.begin(), names.end());
+      EXPECT_EQ(names, (std::vector<std::string>{"c.mra", "old.png"}));
+      EXPECT_EQ(ReadBytes(dir_ / "old.png"), earlier);
+    }
 }
 #endif
+
+// The page shows the recording's texts as texts: place names and the file's name are
+// escaped, and every trip's chart is the picture --chart draws at the trip's scroll
+// position.
+TEST_F(ReportTest, TheHtmlPageEscapesTheTextsAndHoldsTheChartsOfTheTrips) {
+  const auto file = Write("a&b.mra", MraBuilder()
+                                         .Mark()
+                                         .Place("Győr <i>\"&'")
+                                         .Time(MakePackedTime(2004, 3, 15, 7, 5, 9))
+                                         .Speeds({50, 140, 60})
+                                         .Odometer(1000)
+                                         .Place("Pécs")
+                                         .Fill(400)
+                                         .Time(MakePackedTime(2004, 3, 15, 9, 0, 0))
+                                         .Speeds({30, 40})
+                                         .Odometer(3000));
+  const std::string page_name = Name("jelentés.html");
+  std::string out;
+  ASSERT_EQ(Exec({"--html", page_name, file}, out), 0);
+  EXPECT_NE(out.find("\nhtml: " + page_name + "\n"), std::string::npos) << out;
+  const std::string page = ReadBytes(NamePath(page_name));
+  EXPECT_TRUE(IsUtf8(page));
+  EXPECT_EQ(page.rfind("<!DOCTYPE html>\n<html lang=\"hu\">\n", 0), 0u);
+  EXPECT_EQ(page.find("<i>"), std::string::npos);
+  EXPECT_EQ(page.find("a&b"), std::string::npos);
+  EXPECT_NE(page.find("<td>Győr &lt;i&gt;&quot;&amp;&#39;</td><td>Pécs</td>"), std::string::npos);
+  EXPECT_NE(page.find("<h1>Vantora jelentés: " + HtmlEscaped(file) + "</h1>"), std::string::npos);
+  EXPECT_NE(page.find("Időszak: 2004:03:15 7:05:09 – 2004:03:15 9:00:02"), std::string::npos);
+  EXPECT_NE(page.find("<li>130 km/h felett:  01 mp (33.3 %)</li>"), std::string::npos);
+
+  const json j = RunJson(file);
+  ASSERT_EQ(j["trips"].size(), 2u);
+  std::size_t at = 0;
+  for (const auto& trip : j["trips"]) {
+    const std::string png_name = Name("chart.png");
+    ASSERT_EQ(
+        Exec({"--chart", png_name, "--scroll", std::to_string(int(trip["ScrollBar1"])), file}, out),
+        0);
+    const std::string uri = "src=\"data:image/png;base64," + Base64(ReadBytes(NamePath(png_name)));
+    at = page.find(uri + "\"", at);
+    EXPECT_NE(at, std::string::npos) << trip["item"];
+  }
+  // The page names no file of its own: a page already there is replaced whole.
+  ASSERT_EQ(Exec({"--html", page_name, file}, out), 0);
+  EXPECT_EQ(ReadBytes(NamePath(page_name)), page);
+}
+
+TEST(HtmlText, EscapedAndBase64) {
+  const std::pair<std::string, std::string> escaped[] = {
+      {"", ""},
+      {"Győr -> Pécs", "Győr -&gt; Pécs"},
+      {"<a href='x'>&amp;\"</a>", "&lt;a href=&#39;x&#39;&gt;&amp;amp;&quot;&lt;/a&gt;"},
+  };
+  for (const auto& [text, html] : escaped) EXPECT_EQ(HtmlEscaped(text), html) << text;
+  // RFC 4648's test vectors, and bytes of every value.
+  const std::pair<std::string, std::string> base64[] = {
+      {"", ""},
+      {"f", "Zg=="},
+      {"fo", "Zm8="},
+      {"foo", "Zm9v"},
+      {"foob", "Zm9vYg=="},
+      {"fooba", "Zm9vYmE="},
+      {"foobar", "Zm9vYmFy"},
+      {std::string("\0\xFF\xFE\x80", 4), "AP/+gA=="},
+  };
+  for (const auto& [bytes, text] : base64) EXPECT_EQ(Base64(bytes), text) << bytes;
+}
 
 #ifndef VANTORA_REPORT_GDI  // POSIX folder names, read back with Qt
 // The background beside the program is found from a folder of any name: the system's
