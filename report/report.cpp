@@ -1,5 +1,6 @@
 #include "report/report.h"
 
+#include <charconv>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
@@ -119,56 +120,161 @@ std::optional<std::string> WriteHtml(const FileReport& r, Journey& journey, Memo
   return name;
 }
 
-std::string Json(const FileReport& r) {
-  using nlohmann::json;
-  json messages = json::array();
-  for (const auto& m : r.messages) {
-    messages.push_back({{"caption", m.caption.Utf8()}, {"text", m.text.Utf8()}});
+namespace {
+
+// The JSON text written directly, byte for byte as nlohmann's dump(-1) of the same document
+// would be: keys in byte order, no blanks, only '"', '\\' and control characters escaped.
+class JsonOut {
+ public:
+  explicit JsonOut(std::string& out) : out_(out) {}
+
+  JsonOut& Key(std::string_view key) {
+    Separate();
+    out_ += '"';
+    out_ += key;  // our own keys, which need no escape
+    out_ += "\":";
+    fresh_ = true;
+    return *this;
   }
-  json trips = json::array();
+  JsonOut& String(std::string_view text) {
+    Separate();
+    if (IsUtf8(text)) {
+      Escaped(text);
+    } else {
+      Escaped(ValidUtf8(text));
+    }
+    return *this;
+  }
+  JsonOut& Number(std::int64_t n) {
+    Separate();
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+    out_.append(digits, end);
+    return *this;
+  }
+  JsonOut& Bool(bool b) {
+    Separate();
+    out_ += b ? "true" : "false";
+    return *this;
+  }
+  JsonOut& Null() {
+    Separate();
+    out_ += "null";
+    return *this;
+  }
+  JsonOut& Open(char bracket) {
+    Separate();
+    out_ += bracket;
+    fresh_ = true;
+    return *this;
+  }
+  JsonOut& Close(char bracket) {
+    out_ += bracket;
+    fresh_ = false;
+    return *this;
+  }
+
+ private:
+  // A comma before every value or key but the first of its object or array.
+  void Separate() {
+    if (!fresh_) out_ += ',';
+    fresh_ = false;
+  }
+  void Escaped(std::string_view text) {
+    out_ += '"';
+    for (const char c : text) {
+      const auto u = static_cast<unsigned char>(c);
+      switch (c) {
+        case '"':
+          out_ += "\\\"";
+          break;
+        case '\\':
+          out_ += "\\\\";
+          break;
+        case '\b':
+          out_ += "\\b";
+          break;
+        case '\f':
+          out_ += "\\f";
+          break;
+        case '\n':
+          out_ += "\\n";
+          break;
+        case '\r':
+          out_ += "\\r";
+          break;
+        case '\t':
+          out_ += "\\t";
+          break;
+        default:
+          if (u < 0x20) {
+            static constexpr char kHex[] = "0123456789abcdef";
+            out_ += "\\u00";
+            out_ += kHex[u >> 4];
+            out_ += kHex[u & 15];
+          } else {
+            out_ += c;
+          }
+      }
+    }
+    out_ += '"';
+  }
+
+  std::string& out_;
+  bool fresh_ = true;
+};
+
+}  // namespace
+
+std::string Json(const FileReport& r) {
+  std::string out;
+  out.reserve(1024 + 900 * r.trips.size());
+  JsonOut j(out);
+  j.Open('{').Key("caption").String(r.caption);
+  if (r.chart) {
+    j.Key("chart").Open('{').Key("cursor");
+    if (r.chart->cursor) {
+      j.Number(*r.chart->cursor);
+    } else {
+      j.Null();
+    }
+    j.Key("file").String(r.chart->file).Key("readout").String(r.chart->readout);
+    j.Key("scroll").Number(r.chart->scroll).Close('}');
+  }
+  j.Key("file").String(r.file);
+  j.Key("global").Open('{').Key("Label8").String(r.Label8).Key("Label9").String(r.Label9);
+  j.Key("OverLimit").String(r.OverLimitText).Key("OverLimitSeconds").Number(r.over_limit.seconds);
+  j.Close('}');
+  if (r.html) j.Key("html").Open('{').Key("file").String(*r.html).Close('}');
+  j.Key("loaded").Bool(r.loaded);
+  j.Key("messages").Open('[');
+  for (const auto& m : r.messages) {
+    j.Open('{').Key("caption").String(m.caption.Utf8()).Key("text").String(m.text.Utf8());
+    j.Close('}');
+  }
+  j.Close(']').Key("time_at").Open('[');
+  for (const auto& t : r.time_at) {
+    j.Open('{').Key("pos").Number(t.pos).Key("text").String(t.text).Close('}');
+  }
+  j.Close(']').Key("trips").Open('[');
   for (const auto& t : r.trips) {
     const UtRecord& u = t.record;
-    trips.push_back({{"item", t.item},
-                     {"StartPos", u.StartPos},
-                     {"FromPlace", Utf8(u.FromPlace.data())},
-                     {"ToPlace", Utf8(u.ToPlace.data())},
-                     {"StartOdometer", u.StartOdometer},
-                     {"EndOdometer", u.EndOdometer},
-                     {"StartTime", u.StartTime},
-                     {"SampleCount", u.SampleCount},
-                     {"AvgSpeed", u.AvgSpeed},
-                     {"MaxSpeed", u.MaxSpeed},
-                     {"Label2", t.Label2},
-                     {"Label3", t.Label3},
-                     {"Label6", t.Label6},
-                     {"Label5", t.Label5},
-                     {"Label4", t.Label4},
-                     {"ScrollBar1", t.ScrollBar1},
-                     {"OverLimitSeconds", t.over_limit.seconds},
-                     {"OverLimit", t.OverLimitText}});
+    j.Open('{');
+    j.Key("AvgSpeed").Number(u.AvgSpeed).Key("EndOdometer").Number(u.EndOdometer);
+    j.Key("FromPlace").String(Utf8(u.FromPlace.data()));
+    j.Key("Label2").String(t.Label2).Key("Label3").String(t.Label3);
+    j.Key("Label4").String(t.Label4).Key("Label5").String(t.Label5);
+    j.Key("Label6").String(t.Label6).Key("MaxSpeed").Number(u.MaxSpeed);
+    j.Key("OverLimit").String(t.OverLimitText);
+    j.Key("OverLimitSeconds").Number(t.over_limit.seconds);
+    j.Key("SampleCount").Number(u.SampleCount).Key("ScrollBar1").Number(t.ScrollBar1);
+    j.Key("StartOdometer").Number(u.StartOdometer).Key("StartPos").Number(u.StartPos);
+    j.Key("StartTime").Number(u.StartTime).Key("ToPlace").String(Utf8(u.ToPlace.data()));
+    j.Key("item").String(t.item).Close('}');
   }
-  json time_at = json::array();
-  for (const auto& t : r.time_at) time_at.push_back({{"pos", t.pos}, {"text", t.text}});
-  json out = {{"file", r.file},
-              {"caption", r.caption},
-              {"loaded", r.loaded},
-              {"messages", messages},
-              {"global",
-               {{"Label8", r.Label8},
-                {"Label9", r.Label9},
-                {"OverLimitSeconds", r.over_limit.seconds},
-                {"OverLimit", r.OverLimitText}}},
-              {"trips", trips},
-              {"time_at", time_at}};
-  if (r.html) out["html"] = {{"file", *r.html}};
-  if (r.chart) {
-    out["chart"] = {{"file", r.chart->file},
-                    {"scroll", r.chart->scroll},
-                    {"cursor", r.chart->cursor ? json(*r.chart->cursor) : json(nullptr)},
-                    {"readout", r.chart->readout}};
-  }
-  // A name that is not UTF-8 must not stop the report.
-  return out.dump(-1, ' ', false, json::error_handler_t::replace) + "\n";
+  j.Close(']').Close('}');
+  out += '\n';
+  return out;
 }
 
 std::string ValidUtf8(std::string_view text) {

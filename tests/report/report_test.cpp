@@ -24,6 +24,7 @@
 #include "text/cp1250.h"
 #include "text/text.h"
 #include "tools/mra_builder.h"
+#include "tools/recorder_sim.h"
 #include "vantora/version.h"
 
 namespace vantora::report {
@@ -155,6 +156,101 @@ TEST_F(ReportTest, JsonDescribesTheLoadFieldByField) {
                                       R"({"pos":65535,"text":"[Ismeretlen időpont]"}])"));
   // Nothing was dumped.
   EXPECT_FALSE(std::filesystem::exists("torold"));
+}
+
+// The JSON line as nlohmann's document gives it, which the report's own writer must match
+// byte for byte.
+std::string DocumentJson(const FileReport& r) {
+  json messages = json::array();
+  for (const auto& m : r.messages) {
+    messages.push_back({{"caption", m.caption.Utf8()}, {"text", m.text.Utf8()}});
+  }
+  json trips = json::array();
+  for (const auto& t : r.trips) {
+    const UtRecord& u = t.record;
+    trips.push_back({{"item", t.item},
+                     {"StartPos", u.StartPos},
+                     {"FromPlace", Cp1250ToUtf8(u.FromPlace.data())},
+                     {"ToPlace", Cp1250ToUtf8(u.ToPlace.data())},
+                     {"StartOdometer", u.StartOdometer},
+                     {"EndOdometer", u.EndOdometer},
+                     {"StartTime", u.StartTime},
+                     {"SampleCount", u.SampleCount},
+                     {"AvgSpeed", u.AvgSpeed},
+                     {"MaxSpeed", u.MaxSpeed},
+                     {"Label2", t.Label2},
+                     {"Label3", t.Label3},
+                     {"Label6", t.Label6},
+                     {"Label5", t.Label5},
+                     {"Label4", t.Label4},
+                     {"ScrollBar1", t.ScrollBar1},
+                     {"OverLimitSeconds", t.over_limit.seconds},
+                     {"OverLimit", t.OverLimitText}});
+  }
+  json time_at = json::array();
+  for (const auto& t : r.time_at) time_at.push_back({{"pos", t.pos}, {"text", t.text}});
+  json out = {{"file", r.file},
+              {"caption", r.caption},
+              {"loaded", r.loaded},
+              {"messages", messages},
+              {"global",
+               {{"Label8", r.Label8},
+                {"Label9", r.Label9},
+                {"OverLimitSeconds", r.over_limit.seconds},
+                {"OverLimit", r.OverLimitText}}},
+              {"trips", trips},
+              {"time_at", time_at}};
+  if (r.html) out["html"] = {{"file", *r.html}};
+  if (r.chart) {
+    out["chart"] = {{"file", r.chart->file},
+                    {"scroll", r.chart->scroll},
+                    {"cursor", r.chart->cursor ? json(*r.chart->cursor) : json(nullptr)},
+                    {"readout", r.chart->readout}};
+  }
+  return out.dump(-1, ' ', false, json::error_handler_t::replace) + "\n";
+}
+
+// The report's JSON writer against nlohmann's document, over simulated recordings (wrapped,
+// with unknown data, with time lookups) and over names of every awkward byte.
+TEST_F(ReportTest, JsonIsByteForByteTheDocumentsDump) {
+  const std::vector<std::string> names = {
+      "plain.mra", "Győr \"idézet\" \\ back.mra", std::string("ctl\x01\x1F\x7F\b\f\n\r\t.mra"),
+      "bad \xFF\xFE \xC3 \xE2\x82 \xED\xA0\x80 \xF4\x90\x80\x80 \xC0\xAF end"};
+  std::mt19937 rng(17);
+  int compared = 0;
+  for (std::uint32_t seed = 1; seed <= 150; ++seed) {
+    RecorderOptions sim;
+    sim.seed = seed;
+    sim.days = 3 + static_cast<int>(seed % 40);
+    if (seed % 7 == 0) sim.unknown_pos = 20000 + seed * 31;
+    if (seed % 11 == 0) sim.size = 20000;
+    Recording rec;
+    try {
+      rec = SimulateRecorder(sim);
+    } catch (const std::exception&) {
+      continue;  // a recording that does not fit its size
+    }
+    const auto path = dir_ / ("r" + std::to_string(seed) + ".mra");
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(rec.bytes.data()),
+               static_cast<std::streamsize>(rec.bytes.size()));
+    Options o;
+    o.format = Options::Format::Json;
+    for (int k = static_cast<int>(rng() % 4); k > 0; --k) o.time_at.push_back(rng() % kImageSize);
+    FileReport r = vantora::report::Run(NameBytes(path), o);
+    if (seed % 5 == 0) r.html = names[seed % names.size()];
+    if (seed % 3 == 0) r.chart = ChartReport{names[(seed + 1) % names.size()], int(seed), {}, "x"};
+    if (seed % 6 == 0) r.chart->cursor = 17;
+    for (const std::string& name : names) {
+      r.file = name;
+      ASSERT_EQ(Json(r), DocumentJson(r)) << "seed " << seed << ", " << name;
+      ++compared;
+    }
+  }
+  // And a failed load, whose lines hold messages.
+  const FileReport missing = vantora::report::Run(Name("nincs.mra"), Options{});
+  EXPECT_EQ(Json(missing), DocumentJson(missing));
+  EXPECT_GT(compared, 400);
 }
 
 TEST_F(ReportTest, FailedLoadsAndUnknownDataAreReportedAsTheWindowWouldShowThem) {
