@@ -182,9 +182,13 @@ class JsonOut {
   }
   void Escaped(std::string_view text) {
     out_ += '"';
-    for (const char c : text) {
-      const auto u = static_cast<unsigned char>(c);
-      switch (c) {
+    std::size_t plain = 0;  // start of the run not yet copied
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      const auto u = static_cast<unsigned char>(text[i]);
+      if (u >= 0x20 && u != '"' && u != '\\') continue;
+      out_.append(text, plain, i - plain);
+      plain = i + 1;
+      switch (u) {
         case '"':
           out_ += "\\\"";
           break;
@@ -206,17 +210,15 @@ class JsonOut {
         case '\t':
           out_ += "\\t";
           break;
-        default:
-          if (u < 0x20) {
-            static constexpr char kHex[] = "0123456789abcdef";
-            out_ += "\\u00";
-            out_ += kHex[u >> 4];
-            out_ += kHex[u & 15];
-          } else {
-            out_ += c;
-          }
+        default: {
+          static constexpr char kHex[] = "0123456789abcdef";
+          out_ += "\\u00";
+          out_ += kHex[u >> 4];
+          out_ += kHex[u & 15];
+        }
       }
     }
+    out_.append(text, plain, text.size() - plain);
     out_ += '"';
   }
 
