@@ -34,10 +34,7 @@ ChartRenderer::ChartRenderer() : painter_(MakeChartPainter()) {
 }
 
 bool ChartRenderer::LoadBackground() {
-  if (!painter_) {
-    std::fputs("vantora-report: this build has no chart (built without Qt)\n", stderr);
-    return false;
-  }
+  if (!painter_) return false;
   if (!LoadStartBackground(state_, painter_->Surface())) {
     std::fprintf(stderr, "vantora-report: %s is not a readable bitmap\n",
                  ValidUtf8(NameBytes(state_.BackgroundFile)).c_str());

@@ -23,8 +23,14 @@ class ChartPainter {
   virtual std::optional<std::string> ShownPng() = 0;
 };
 
-// The painter of this build (Qt or GDI); null in a build without a chart.
+// The painter of this build (Qt or GDI); null, with the message on standard error, in a
+// build without a chart or when the chart module cannot be loaded.
 std::unique_ptr<ChartPainter> MakeChartPainter();
+
+// The Linux build's Qt painter is a module beside the program, loaded on the first chart,
+// so that a report without one never loads Qt. Its one entry makes a painter.
+inline constexpr char kChartModuleName[] = "vantora-report-chart.so";
+inline constexpr char kChartModuleEntry[] = "vantora_report_chart_painter";
 
 // The report's chart over one surface: the background loaded once, then any number of
 // redraws, each as the window's timer makes the first one after start-up.

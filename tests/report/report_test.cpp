@@ -19,6 +19,7 @@
 #include <QImage>
 #endif
 
+#include "report/chart_render.h"
 #include "report/html_report.h"
 #include "report/report.h"
 #include "text/cp1250.h"
@@ -625,6 +626,9 @@ TEST_F(ReportTest, TheBackgroundBesideTheProgramIsFoundFromAFolderOfAnyName) {
     const auto program = NamePath(NameBytes(dir_) + "/" + folder) / "vantora-report";
     std::filesystem::create_directories(program.parent_path());
     std::filesystem::copy_file(VANTORA_REPORT_EXE, program);
+    std::filesystem::copy_file(
+        std::filesystem::path(VANTORA_REPORT_EXE).parent_path() / kChartModuleName,
+        program.parent_path() / kChartModuleName);
     if (with_bitmap)
       std::filesystem::copy_file(dir_ / "red.bmp", program.parent_path() / "hatter.bmp");
     const std::string png = NameBytes(dir_ / "chart.png");
@@ -640,6 +644,43 @@ TEST_F(ReportTest, TheBackgroundBesideTheProgramIsFoundFromAFolderOfAnyName) {
   for (const std::string folder : {"plain-with", "Gy\xC5\x91r", "Gy\xF5r \xFF\xFE"}) {
     EXPECT_EQ(background_at(folder, true), QColor(255, 0, 0)) << folder;
   }
+}
+#endif
+
+#ifndef VANTORA_REPORT_GDI  // the Linux build's chart module
+// Qt is loaded for a chart or a page only, from the module beside the program; without the
+// module the report still runs, and a chart is a failure that says why.
+TEST_F(ReportTest, QtIsLoadedOnlyForAChart) {
+  const auto file = Write("c.mra", MraBuilder().Mark().Speed(50).Time(1).Speeds({57}));
+  const std::string png = NameBytes(dir_ / "c.png");
+  const auto loaded = [&](const std::string& program, const std::string& args, int status) {
+    std::string out;
+    EXPECT_EQ(Shell("LD_DEBUG=files " + Quote(program) + " " + args + " " + Quote(file) +
+                        " 2>&1 >/dev/null",
+                    out),
+              status)
+        << args;
+    return out;
+  };
+  EXPECT_EQ(loaded(VANTORA_REPORT_EXE, "--json", 0).find("libQt6"), std::string::npos);
+  EXPECT_EQ(loaded(VANTORA_REPORT_EXE, "--csv --time-at 5", 0).find("libQt6"), std::string::npos);
+  EXPECT_NE(loaded(VANTORA_REPORT_EXE, "--chart " + Quote(png), 0).find("libQt6Gui"),
+            std::string::npos);
+
+  const auto alone = dir_ / "alone" / "vantora-report";
+  std::filesystem::create_directories(alone.parent_path());
+  std::filesystem::copy_file(VANTORA_REPORT_EXE, alone);
+  std::string out;
+  EXPECT_EQ(Exec({"--json", file}, out), 0);
+  EXPECT_EQ(Shell(Quote(NameBytes(alone)) + " --chart " + Quote(png + "2") + " " + Quote(file) +
+                      " 2>&1 >/dev/null",
+                  out),
+            1);
+  EXPECT_NE(out.find("vantora-report: the chart module " + NameBytes(alone.parent_path()) + "/" +
+                     kChartModuleName + " cannot be loaded: "),
+            std::string::npos)
+      << out;
+  EXPECT_FALSE(std::filesystem::exists(NamePath(png + "2")));
 }
 #endif
 
