@@ -27,9 +27,11 @@ class ChartPainter {
 // build without a chart or when the chart module cannot be loaded.
 std::unique_ptr<ChartPainter> MakeChartPainter();
 
-// The Linux build's Qt painter is a module beside the program, loaded on the first chart,
-// so that a report without one never loads Qt. Its one entry makes a painter.
-inline constexpr char kChartModuleName[] = "vantora-report-chart.so";
+// The Linux build's Qt painter is a module in a folder beside the program, loaded on the
+// first chart, so that a report without one never loads Qt. Its one entry makes a painter.
+// A folder of its own: a shared object right in a library folder's subfolder is taken for
+// a system library (ldconfig).
+inline constexpr char kChartModuleName[] = "modules/vantora-report-chart.so";
 inline constexpr char kChartModuleEntry[] = "vantora_report_chart_painter";
 
 // The report's chart over one surface: the background loaded once, then any number of

@@ -626,9 +626,10 @@ TEST_F(ReportTest, TheBackgroundBesideTheProgramIsFoundFromAFolderOfAnyName) {
     const auto program = NamePath(NameBytes(dir_) + "/" + folder) / "vantora-report";
     std::filesystem::create_directories(program.parent_path());
     std::filesystem::copy_file(VANTORA_REPORT_EXE, program);
+    const auto module = program.parent_path() / kChartModuleName;
+    std::filesystem::create_directories(module.parent_path());
     std::filesystem::copy_file(
-        std::filesystem::path(VANTORA_REPORT_EXE).parent_path() / kChartModuleName,
-        program.parent_path() / kChartModuleName);
+        std::filesystem::path(VANTORA_REPORT_EXE).parent_path() / kChartModuleName, module);
     if (with_bitmap)
       std::filesystem::copy_file(dir_ / "red.bmp", program.parent_path() / "hatter.bmp");
     const std::string png = NameBytes(dir_ / "chart.png");
