@@ -48,6 +48,8 @@ FileReport Run(const std::string& file, const Options& options) {
     TripReport t;
     t.item = Utf8(TripItemText(u));
     t.record = u;
+    t.FromPlace = Utf8(u.FromPlace.data());
+    t.ToPlace = Utf8(u.ToPlace.data());
     t.Label2 = Utf8(texts.Label2);
     t.Label3 = Utf8(texts.Label3);
     t.Label6 = Utf8(texts.Label6);
@@ -79,8 +81,8 @@ HtmlPage PageOf(const FileReport& r) {
   for (const TripReport& t : r.trips) {
     const UtRecord& u = t.record;
     page.trips.push_back({t.item,
-                          Utf8(u.FromPlace.data()),
-                          Utf8(u.ToPlace.data()),
+                          t.FromPlace,
+                          t.ToPlace,
                           t.Label2,
                           t.Label3,
                           t.Label6,
@@ -263,7 +265,7 @@ std::string Json(const FileReport& r) {
     const UtRecord& u = t.record;
     j.Open('{');
     j.Key("AvgSpeed").Number(u.AvgSpeed).Key("EndOdometer").Number(u.EndOdometer);
-    j.Key("FromPlace").String(Utf8(u.FromPlace.data()));
+    j.Key("FromPlace").String(t.FromPlace);
     j.Key("Label2").String(t.Label2).Key("Label3").String(t.Label3);
     j.Key("Label4").String(t.Label4).Key("Label5").String(t.Label5);
     j.Key("Label6").String(t.Label6).Key("MaxSpeed").Number(u.MaxSpeed);
@@ -271,7 +273,7 @@ std::string Json(const FileReport& r) {
     j.Key("OverLimitSeconds").Number(t.over_limit.seconds);
     j.Key("SampleCount").Number(u.SampleCount).Key("ScrollBar1").Number(t.ScrollBar1);
     j.Key("StartOdometer").Number(u.StartOdometer).Key("StartPos").Number(u.StartPos);
-    j.Key("StartTime").Number(u.StartTime).Key("ToPlace").String(Utf8(u.ToPlace.data()));
+    j.Key("StartTime").Number(u.StartTime).Key("ToPlace").String(t.ToPlace);
     j.Key("item").String(t.item).Close('}');
   }
   j.Close(']').Close('}');
@@ -333,7 +335,7 @@ std::string Csv(const FileReport& r) {
   std::string out;
   for (std::size_t i = 0; i < r.trips.size(); ++i) {
     const UtRecord& u = r.trips[i].record;
-    out += CsvLine({r.file, std::to_string(i + 1), Utf8(u.FromPlace.data()), Utf8(u.ToPlace.data()),
+    out += CsvLine({r.file, std::to_string(i + 1), r.trips[i].FromPlace, r.trips[i].ToPlace,
                     Utf8(FormatPackedTime(u.StartTime)), std::to_string(u.StartTime),
                     std::to_string(u.SampleCount), Utf8(FormatDuration(u.SampleCount)),
                     std::to_string(u.StartOdometer), std::to_string(u.EndOdometer),

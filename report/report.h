@@ -21,6 +21,7 @@ namespace vantora::report {
 struct TripReport {
   std::string item;  // all texts here are UTF-8
   UtRecord record;
+  std::string FromPlace, ToPlace;  // the record's places
   std::string Label2, Label3, Label6, Label5, Label4;
   int ScrollBar1 = 0;
   // The seconds above the chart's red rule, and their text with the share of the trip.
