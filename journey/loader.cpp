@@ -52,9 +52,16 @@ bool MayReplace(const fs::path& name, std::optional<fs::perms>& mode) {
     case fs::file_type::regular:
       mode = status.permissions();
       return MayWrite(name);
-    default:
+    case fs::file_type::none:
+    case fs::file_type::directory:
+    case fs::file_type::block:
+    case fs::file_type::character:
+    case fs::file_type::fifo:
+    case fs::file_type::socket:
+    case fs::file_type::unknown:
       return false;
   }
+  return false;
 }
 
 // Makes a new file of this process's own beside `name`; -1 when none can be made.

@@ -40,26 +40,35 @@ GlobalSpeeds ComputeGlobalSpeeds(const Image& image) {
   std::uint32_t p = 4;
   while (p < kImageSize) {
     const std::uint8_t b = image[p];
-    if (IsSample(b)) {
-      // A run of samples at once: a loop the compiler turns into vector code.
-      const std::uint32_t end = SampleRunEnd(image, p);
-      std::uint8_t max = g.max;
-      std::uint32_t sum = 0;
-      for (std::uint32_t i = p; i < end; ++i) {
-        max = std::max(max, image[i]);
-        sum += image[i];
+    switch (KindOf(b)) {
+      case RecordKind::Sample: {
+        // A run of samples at once: a loop the compiler turns into vector code.
+        const std::uint32_t end = SampleRunEnd(image, p);
+        std::uint8_t max = g.max;
+        std::uint32_t sum = 0;
+        for (std::uint32_t i = p; i < end; ++i) {
+          max = std::max(max, image[i]);
+          sum += image[i];
+        }
+        g.max = max;
+        g.sum += sum;
+        g.count += end - p;
+        p = end;
+        break;
       }
-      g.max = max;
-      g.sum += sum;
-      g.count += end - p;
-      p = end;
-    } else if (b == rcFill) {
-      p = SkipFiller(image, p);
-    } else if (IsUnknown(b)) {
-      g.unknown = UnknownData{p, b};
-      return g;
-    } else {
-      p = SkipRecord(image, p);
+      case RecordKind::Fill:
+        p = SkipFiller(image, p);
+        break;
+      case RecordKind::Unknown:
+        g.unknown = UnknownData{p, b};
+        return g;
+      case RecordKind::Time:
+      case RecordKind::Odometer:
+      case RecordKind::Event:
+      case RecordKind::Place:
+      case RecordKind::End:
+        p = SkipRecord(image, p);
+        break;
     }
   }
   return g;

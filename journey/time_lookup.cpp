@@ -106,36 +106,34 @@ TimeLookup LookUpTimeAt(const Image& image, std::uint32_t a) {
   if (p == kImageSize || !HasValue32(p)) return unknown;
   PackedTime t = ReadValue32(image, p);
 
-  std::uint32_t q = p + 5;
+  std::uint32_t q = p + RecordLength(RecordKind::Time);
   while (q < kImageSize) {
     const std::uint8_t b = image[q];
-    if (IsSample(b)) {
-      if (q >= a) return TimeLookup::Found(t);
-      // Every sample before `a` is one second; the run ends at `a` at the latest.
-      // A lone sample between records is common enough to be tried first:
-      // the next position is then known without waiting for a word's mask.
-      if (q + 1 >= a || !IsSample(image[q + 1])) {
-        ++t;
-        ++q;
-        continue;
+    switch (KindOf(b)) {
+      case RecordKind::Sample: {
+        if (q >= a) return TimeLookup::Found(t);
+        // Every sample before `a` is one second; the run ends at `a` at the latest.
+        // A lone sample between records is common enough to be tried first:
+        // the next position is then known without waiting for a word's mask.
+        if (q + 1 >= a || !IsSample(image[q + 1])) {
+          ++t;
+          ++q;
+          break;
+        }
+        const std::uint32_t end = FirstMarked(image, q + 2, a, NotSample);
+        t += end - q;
+        q = end;
+        break;
       }
-      const std::uint32_t end = FirstMarked(image, q + 2, a, NotSample);
-      t += end - q;
-      q = end;
-      continue;
-    }
-    switch (b) {
-      case rcFill:
+      case RecordKind::Fill:
         q = FirstMarked(image, q + 1, kImageSize, NotFiller);
         break;
-      case rcTime:
-      case rcOdometer:
-        q += 5;
+      case RecordKind::Time:
+      case RecordKind::Odometer:
+      case RecordKind::Event:
+        q += RecordLength(KindOf(b));
         break;
-      case rcEvent:
-        q += 2;
-        break;
-      case rcPlace:
+      case RecordKind::Place:
         // Past the 0x00 that ends the name; beyond the image when it is cut
         // off. Most names end within the first word.
         if (q + 9 <= kImageSize) {
@@ -146,9 +144,9 @@ TimeLookup LookUpTimeAt(const Image& image, std::uint32_t a) {
         }
         q = FirstMarked(image, q + 1, kImageSize, FirstZero) + 1;
         break;
-      case rcEnd:
+      case RecordKind::End:
         return unknown;
-      default:
+      case RecordKind::Unknown:
         return TimeLookup::DataAt(q, b);
     }
   }
