@@ -1,7 +1,7 @@
 #include "journey/journey.h"
 
+#include <algorithm>
 #include <cstdio>
-#include <memory>
 
 #include "journey/file_names.h"
 #include "journey/journey_texts.h"
@@ -21,7 +21,9 @@ void Journey::ResetImage() {
 }
 
 void Journey::ResetTrips() {
-  UtTable.fill(UtRecord{});
+  // Only records a scan has written can differ from their start-up state.
+  std::fill_n(UtTable.begin(), trips_written_, UtRecord{});
+  trips_written_ = 0;
 }
 
 void Journey::StartUp(const std::optional<std::filesystem::path>& first_argument) {
@@ -76,10 +78,10 @@ void Journey::Open1Click() {
   }
   view_.SetCaption(shown_name);
 
-  // The staging buffer lives for this load only; the image stays until the
+  // The staging buffer holds this load's file only; the image stays until the
   // file has passed every check.
-  auto staging = std::make_unique<Image>();
-  switch (ReadDataFile(name, *staging)) {
+  Image& staging = staging_;
+  switch (ReadDataFile(name, staging)) {
     case ReadOutcome::OpenFailed:
       return FailLoad(Text::Format(texts::kOpenError, {shown_name}), texts::kFileError, true);
     case ReadOutcome::CloseFailed:
@@ -87,11 +89,11 @@ void Journey::Open1Click() {
     case ReadOutcome::Ok:
       break;
   }
-  const MarkerScan marker = FindEndMarker(*staging);
+  const MarkerScan marker = FindEndMarker(staging);
   if (marker.count == 0) return FailLoad(Text(texts::kNoMarker), texts::kError, true);
   if (marker.count > 1) return FailLoad(Text(texts::kManyMarkers), texts::kError, true);
 
-  Rotate(*staging, marker.first, DataImage);
+  Rotate(staging, marker.first, DataImage);
 
   const std::string dump_name = DumpFile ? NameBytes(*DumpFile) : std::string();
   switch (DumpFile ? WriteDump(*DumpFile, DataImage) : DumpOutcome::Ok) {
@@ -129,6 +131,7 @@ void Journey::SetGlobalLabel() {
 
 void Journey::FillUtStruct() {
   ListedTrips = ScanTrips(DataImage, UtTable, ScanPos);
+  trips_written_ = std::max(trips_written_, ListedTrips);
   view_.ClearList();
   for (int i = 0; i < ListedTrips; ++i) view_.AppendListItem(TripItemText(UtTable[i]));
   view_.SelectListItem(0);
