@@ -42,18 +42,11 @@ GlobalSpeeds ComputeGlobalSpeeds(const Image& image) {
     const std::uint8_t b = image[p];
     switch (KindOf(b)) {
       case RecordKind::Sample: {
-        // A run of samples at once: a loop the compiler turns into vector code.
-        const std::uint32_t end = SampleRunEnd(image, p);
-        std::uint8_t max = g.max;
-        std::uint32_t sum = 0;
-        for (std::uint32_t i = p; i < end; ++i) {
-          max = std::max(max, image[i]);
-          sum += image[i];
-        }
-        g.max = max;
-        g.sum += sum;
-        g.count += end - p;
-        p = end;
+        const SampleRun run = SumSampleRun(image, p);
+        g.max = std::max(g.max, run.max);
+        g.sum += run.sum;
+        g.count += run.end - p;
+        p = run.end;
         break;
       }
       case RecordKind::Fill:

@@ -1,5 +1,6 @@
 #include "journey/trips.h"
 
+#include <algorithm>
 #include <string>
 
 #include "journey/journey_texts.h"
@@ -94,12 +95,14 @@ bool GetUt(const Image& DataImage, UtTableArray& UtTable, std::uint32_t& ScanPos
     if (ScanPos >= kImageSize) return fail();
     const std::uint8_t b = DataImage[ScanPos];
     switch (KindOf(b)) {
-      case RecordKind::Sample:
-        ++r.SampleCount;
-        if (b > r.MaxSpeed) r.MaxSpeed = b;
-        sum += b;
-        ++ScanPos;
+      case RecordKind::Sample: {
+        const SampleRun run = SumSampleRun(DataImage, ScanPos);
+        r.SampleCount += run.end - ScanPos;
+        r.MaxSpeed = std::max(r.MaxSpeed, run.max);
+        sum += run.sum;
+        ScanPos = run.end;
         break;
+      }
       case RecordKind::Time:  // a re-synchronisation: the trip goes on
       case RecordKind::Event:
       case RecordKind::Place:
