@@ -53,6 +53,12 @@ constexpr unsigned LastByte(std::uint64_t mask) {
 // The last time-stamp code at or before `a`, or kImageSize when there is none.
 std::uint32_t FindTimeStampBack(const Image& image, std::uint32_t a) {
   const std::uint8_t* data = image.data();
+#ifdef __GLIBC__
+  const void* found = ::memrchr(data, rcTime, a + 1);
+  return found != nullptr
+             ? static_cast<std::uint32_t>(static_cast<const std::uint8_t*>(found) - data)
+             : kImageSize;
+#else
   std::uint32_t end = a + 1;  // one past the bytes still to search
   while (end >= 16) {
     const std::uint64_t hi = Zero(Word(data + end - 8) ^ (kOnes * rcTime));
@@ -66,23 +72,7 @@ std::uint32_t FindTimeStampBack(const Image& image, std::uint32_t a) {
     if (data[end] == rcTime) return end;
   }
   return kImageSize;
-}
-
-// The first position from `q` on, below `limit`, whose byte `mask` marks;
-// `limit` when there is none.
-template <class Mask>
-std::uint32_t FirstMarked(const Image& image, std::uint32_t q, std::uint32_t limit, Mask mask) {
-  const std::uint8_t* data = image.data();
-  while (q + 16 <= limit) {
-    const std::uint64_t lo = mask(Word(data + q));
-    const std::uint64_t hi = mask(Word(data + q + 8));
-    if ((lo | hi) != 0) return lo != 0 ? q + FirstByte(lo) : q + 8 + FirstByte(hi);
-    q += 16;
-  }
-  for (; q < limit; ++q) {
-    if ((mask(data[q]) & 0x80) != 0) return q;
-  }
-  return limit;
+#endif
 }
 
 // Zero bytes, exact up to the first: a zero can mark a 0x01 above it.
@@ -94,14 +84,72 @@ constexpr std::uint64_t NotFiller(std::uint64_t w) {
   return NonZero(w ^ (kOnes * rcFill));
 }
 
+// What the forward searches look for, in a word of eight bytes (the top bit of
+// each byte that matches) and, with SSE2, in a block of sixteen (one bit each).
+struct NotSampleByte {
+  static constexpr std::uint64_t InWord(std::uint64_t w) { return NotSample(w); }
+#ifdef __SSE2__
+  static unsigned InBlock(__m128i x) {
+    const __m128i limit = _mm_set1_epi8(static_cast<char>(kMaxSample));
+    return ~static_cast<unsigned>(
+               _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(x, limit), limit))) &
+           0xFFFFu;
+  }
+#endif
+};
+struct NotFillerByte {
+  static constexpr std::uint64_t InWord(std::uint64_t w) { return NotFiller(w); }
+#ifdef __SSE2__
+  static unsigned InBlock(__m128i x) {
+    return ~static_cast<unsigned>(
+               _mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8(static_cast<char>(rcFill))))) &
+           0xFFFFu;
+  }
+#endif
+};
+struct ZeroByte {
+  static constexpr std::uint64_t InWord(std::uint64_t w) { return FirstZero(w); }
+#ifdef __SSE2__
+  static unsigned InBlock(__m128i x) {
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_setzero_si128())));
+  }
+#endif
+};
+
+// The first position from `q` on, below `limit`, whose byte `Test` marks;
+// `limit` when there is none.
+template <class Test>
+std::uint32_t FirstMarked(const Image& image, std::uint32_t q, std::uint32_t limit) {
+  const std::uint8_t* data = image.data();
+#ifdef __SSE2__
+  while (q + 32 <= limit) {
+    const unsigned lo = Test::InBlock(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + q)));
+    const unsigned hi =
+        Test::InBlock(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + q + 16)));
+    if ((lo | hi) != 0) return q + static_cast<std::uint32_t>(std::countr_zero(lo | hi << 16));
+    q += 32;
+  }
+#endif
+  while (q + 16 <= limit) {
+    const std::uint64_t lo = Test::InWord(Word(data + q));
+    const std::uint64_t hi = Test::InWord(Word(data + q + 8));
+    if ((lo | hi) != 0) return lo != 0 ? q + FirstByte(lo) : q + 8 + FirstByte(hi);
+    q += 16;
+  }
+  for (; q < limit; ++q) {
+    if ((Test::InWord(data[q]) & 0x80) != 0) return q;
+  }
+  return limit;
+}
+
 }  // namespace
 
 std::uint32_t SkipFiller(const Image& image, std::uint32_t q) {
-  return q >= kImageSize ? kImageSize : FirstMarked(image, q, kImageSize, NotFiller);
+  return q >= kImageSize ? kImageSize : FirstMarked<NotFillerByte>(image, q, kImageSize);
 }
 
 std::uint32_t SampleRunEnd(const Image& image, std::uint32_t q) {
-  return q >= kImageSize ? kImageSize : FirstMarked(image, q, kImageSize, NotSample);
+  return q >= kImageSize ? kImageSize : FirstMarked<NotSampleByte>(image, q, kImageSize);
 }
 
 SampleRun SumSampleRun(const Image& image, std::uint32_t q) {
@@ -174,13 +222,13 @@ TimeLookup LookUpTimeAt(const Image& image, std::uint32_t a) {
           ++q;
           break;
         }
-        const std::uint32_t end = FirstMarked(image, q + 2, a, NotSample);
+        const std::uint32_t end = FirstMarked<NotSampleByte>(image, q + 2, a);
         t += end - q;
         q = end;
         break;
       }
       case RecordKind::Fill:
-        q = FirstMarked(image, q + 1, kImageSize, NotFiller);
+        q = FirstMarked<NotFillerByte>(image, q + 1, kImageSize);
         break;
       case RecordKind::Time:
       case RecordKind::Odometer:
@@ -196,7 +244,7 @@ TimeLookup LookUpTimeAt(const Image& image, std::uint32_t a) {
             break;
           }
         }
-        q = FirstMarked(image, q + 1, kImageSize, FirstZero) + 1;
+        q = FirstMarked<ZeroByte>(image, q + 1, kImageSize) + 1;
         break;
       case RecordKind::End:
         return unknown;
