@@ -1,7 +1,6 @@
 #include "journey/statistics.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
 #include <string>
 
@@ -27,10 +26,13 @@ std::string FormatText(std::string_view format, std::string_view value) {
 }  // namespace
 
 std::string FormatKilometres(std::uint32_t metres) {
-  char buffer[32];
-  const auto result =
-      std::to_chars(buffer, buffer + sizeof buffer, metres * 0.001, std::chars_format::fixed, 3);
-  std::string text(buffer, result.ptr);
+  // Whole kilometres and metres as integers: the same text as "%6.3f" of
+  // metres * 0.001 for every count, without double-to-text code in the program.
+  char buffer[24];
+  const int n =
+      std::snprintf(buffer, sizeof buffer, "%u.%03u", static_cast<unsigned>(metres / 1000),
+                    static_cast<unsigned>(metres % 1000));
+  std::string text(buffer, static_cast<std::size_t>(n));
   if (text.size() < 6) text.insert(0, 6 - text.size(), ' ');
   return text;
 }
