@@ -20,6 +20,7 @@
 #include "journey/records.h"
 #include "journey/statistics.h"
 #include "journey/trips.h"
+#include "text/text.h"
 
 namespace vantora {
 
@@ -68,7 +69,7 @@ class Journey {
   EventTexts Events{};
   std::optional<std::filesystem::path> CommandLineFile;
   // Where a load dumps the image; none for tools that must not write.
-  std::optional<std::filesystem::path> DumpFile = std::filesystem::path("torold");
+  std::optional<std::filesystem::path> DumpFile = NamePath("torold");
   // Whether the last Open1Click reached its refresh.
   bool LastLoadRefreshed = false;
 

@@ -22,6 +22,7 @@
 #endif
 
 #include "journey/file_names.h"
+#include "text/text.h"
 
 namespace vantora {
 
@@ -73,9 +74,11 @@ int CreateTemporary(const fs::path& name, fs::path& temp) {
   const int pid = static_cast<int>(::getpid());
 #endif
   for (int attempt = 0; attempt < 100; ++attempt) {
-    fs::path file = ".";
-    file += name.filename().native();  // never through a narrow text: any name goes
-    file += "." + std::to_string(pid) + "." + std::to_string(attempt) + ".tmp";
+    // The platform's own characters throughout: a path made from a narrow
+    // text on Windows would go through the locale.
+    fs::path::string_type file = NamePath(".").native();
+    file += name.filename().native();
+    file += NamePath("." + std::to_string(pid) + "." + std::to_string(attempt) + ".tmp").native();
     temp = name;
     temp.replace_filename(file);
 #ifdef _WIN32
