@@ -52,7 +52,7 @@ class Walk {
           SampleRow(p, y, b);
           ++r;
           ++p;
-          e_ = chart::kTextEdge;
+          text_edge_ = chart::kTextEdge;
           break;
         case RecordKind::Time:
           if (!HasValue32(p)) return;
@@ -102,8 +102,8 @@ class Walk {
     const std::string_view t(text_.data());
     const int tw = canvas_.TextWidth(t);
     const int th = canvas_.TextHeight(t);
-    canvas_.TextOutAt(e_ - tw, y - th / 2, t);
-    e_ -= tw + chart::kTextGap;
+    canvas_.TextOutAt(text_edge_ - tw, y - th / 2, t);
+    text_edge_ -= tw + chart::kTextGap;
     Line(y, color);
   }
 
@@ -114,16 +114,16 @@ class Walk {
   }
 
   void SampleRow(std::uint32_t p, int y, std::uint8_t v) {
-    if (v < chart::kDrawnSpeeds && w_ < chart::kDrawnSpeeds) {
+    if (v < chart::kDrawnSpeeds && previous_speed_ < chart::kDrawnSpeeds) {
       canvas_.SetPenColor(v <= chart::kMaxNormalSpeed ? colors_.SpeedColor
                                                       : colors_.OverspeedColor);
       // Two segments make one continuous trace from the previous sample's x.
-      canvas_.MoveTo(chart::SpeedX(w_), y);
+      canvas_.MoveTo(chart::SpeedX(previous_speed_), y);
       canvas_.LineTo(chart::SpeedX(v), y);
-      canvas_.MoveTo(chart::SpeedX(w_) - 1, y);
+      canvas_.MoveTo(chart::SpeedX(previous_speed_) - 1, y);
       canvas_.LineTo(chart::SpeedX(v) + 1, y);
     }
-    w_ = v;
+    previous_speed_ = v;
     if (cursor_row_ != 0 && y == cursor_row_) {
       Line(y, colors_.CursorColor);
       // TimeTextAt may open a box; the request is cleared only once it returns.
@@ -138,8 +138,11 @@ class Walk {
   Canvas& canvas_;
   const ChartColors& colors_;
   std::int32_t& cursor_row_;
-  int e_ = chart::kTextEdge;
-  int w_ = 0;  // the first row starts its trace at 0 km/h
+  // Right edge of the next marker text on this row; texts go leftwards.
+  int text_edge_ = chart::kTextEdge;
+  // The sample of the row before, where this row's trace starts; the first
+  // row starts at 0 km/h.
+  int previous_speed_ = 0;
   TextBuffer text_{};
 };
 
