@@ -98,6 +98,8 @@ class Walk {
     std::snprintf(text_.data(), text_.size(), format, args...);
   }
 
+  // A record's marker on row y: the text in text_, right-aligned at the text
+  // edge and centred on the row, and the record's line across the speed area.
   void DrawMarker(int y, Rgb color) {
     const std::string_view t(text_.data());
     const int tw = canvas_.TextWidth(t);
