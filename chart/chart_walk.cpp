@@ -21,6 +21,9 @@
 namespace vantora {
 namespace {
 
+// Deliberately not "Utolsó": the end marker's text has always been these 11
+// bytes, with 0xA1 (ˇ in Windows-1250) in the sixth place, and users know the
+// chart by it. Do not correct the spelling.
 inline constexpr auto kEndMarkText = W("Utolsˇ adat");
 // A whole end marker is one marker; a lone rcEnd takes the three bytes after it along.
 inline constexpr std::uint32_t kEndMarkBytes = 4;
