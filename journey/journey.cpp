@@ -43,9 +43,15 @@ void Journey::StartUp(const std::optional<std::filesystem::path>& first_argument
   }
 }
 
-void Journey::FailLoad(const Text& message, std::string_view category, bool reset_caption) {
+void Journey::FailLoad(const Text& message, std::string_view category, CaptionAfter caption) {
   view_.ShowMessage(message, Caption(category), Buttons::Ok, Icon::None);
-  if (reset_caption) view_.SetCaption(Text(texts::kNoFileCaption));
+  switch (caption) {
+    case CaptionAfter::NoFile:
+      view_.SetCaption(Text(texts::kNoFileCaption));
+      break;
+    case CaptionAfter::NewName:
+      break;
+  }
 }
 
 void Journey::Open1Click() {
@@ -83,15 +89,19 @@ void Journey::Open1Click() {
   Image& staging = staging_;
   switch (ReadDataFile(name, staging)) {
     case ReadOutcome::OpenFailed:
-      return FailLoad(Text::Format(texts::kOpenError, {shown_name}), texts::kFileError, true);
+      return FailLoad(Text::Format(texts::kOpenError, {shown_name}), texts::kFileError,
+                      CaptionAfter::NoFile);
     case ReadOutcome::CloseFailed:
-      return FailLoad(Text::Format(texts::kCloseError, {shown_name}), texts::kFileError, true);
+      return FailLoad(Text::Format(texts::kCloseError, {shown_name}), texts::kFileError,
+                      CaptionAfter::NoFile);
     case ReadOutcome::Ok:
       break;
   }
   const MarkerScan marker = FindEndMarker(staging);
-  if (marker.count == 0) return FailLoad(Text(texts::kNoMarker), texts::kError, true);
-  if (marker.count > 1) return FailLoad(Text(texts::kManyMarkers), texts::kError, true);
+  if (marker.count == 0)
+    return FailLoad(Text(texts::kNoMarker), texts::kError, CaptionAfter::NoFile);
+  if (marker.count > 1)
+    return FailLoad(Text(texts::kManyMarkers), texts::kError, CaptionAfter::NoFile);
 
   Rotate(staging, marker.first, DataImage);
 
@@ -99,10 +109,10 @@ void Journey::Open1Click() {
   switch (DumpFile ? WriteDump(*DumpFile, DataImage) : DumpOutcome::Ok) {
     case DumpOutcome::OpenFailed:
       return FailLoad(Text::Format(texts::kOpenError, {Text().Name(dump_name)}), texts::kFileError,
-                      false);
+                      CaptionAfter::NewName);
     case DumpOutcome::CloseFailed:
       return FailLoad(Text::Format(texts::kCloseError, {Text().Name(dump_name)}), texts::kFileError,
-                      false);
+                      CaptionAfter::NewName);
     case DumpOutcome::Ok:
       break;
   }

@@ -77,7 +77,10 @@ class Journey {
 
  private:
   void ShowUnknownData(UnknownData unknown);
-  void FailLoad(const Text& message, std::string_view category, bool reset_caption);
+  // What the caption shows after a failed load: the new name stays once the
+  // image is the new one; before that the window says no file is open.
+  enum class CaptionAfter { NewName, NoFile };
+  void FailLoad(const Text& message, std::string_view category, CaptionAfter caption);
 
   JourneyView& view_;
   bool unknown_box_open_ = false;
