@@ -94,8 +94,8 @@ int TripScrollPosition(const UtRecord& r, int maximum) {
   std::uint32_t position = 0;
   if (s == 0) {
     position = static_cast<std::uint32_t>(std::max(maximum, 0));
-  } else if (s >= 195) {
-    position = (s - 195) / 10;
+  } else if (s >= kTripLead) {
+    position = (s - kTripLead) / kScrollStepBytes;
   }
   return static_cast<int>(std::min<std::uint32_t>(position, std::max(maximum, 0)));
 }
