@@ -230,10 +230,15 @@ TimeLookup LookUpTimeAt(const Image& image, std::uint32_t a) {
       case RecordKind::Fill:
         q = FirstMarked<NotFillerByte>(image, q + 1, kImageSize);
         break;
+      // Each length a constant: the next position must not wait for a load.
       case RecordKind::Time:
+        q += RecordLength(RecordKind::Time);
+        break;
       case RecordKind::Odometer:
+        q += RecordLength(RecordKind::Odometer);
+        break;
       case RecordKind::Event:
-        q += RecordLength(KindOf(b));
+        q += RecordLength(RecordKind::Event);
         break;
       case RecordKind::Place:
         // Past the 0x00 that ends the name; beyond the image when it is cut
