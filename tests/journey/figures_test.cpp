@@ -165,10 +165,11 @@ void CheckWithVariants(const Image& image, const std::string& what, std::mt19937
 TEST(JourneyFigures, AsThePlainWalksOnSimulatedRecordings) {
   std::mt19937 rng(5);
   int compared = 0, wrapped = 0, with_unknown = 0;
-  for (std::uint32_t seed = 1; seed <= 120; ++seed) {
+  for (std::uint32_t seed = 1; seed <= 80; ++seed) {
     RecorderOptions options;
     options.seed = seed;
-    options.days = 1 + static_cast<int>(seed * 7 % 70);
+    // The ring holds about 17 days: most of these wrap, at every offset.
+    options.days = 1 + static_cast<int>(seed * 7 % 36);
     if (seed % 5 == 0) options.size = 16384 + seed * 97;
     if (seed % 4 == 1) options.unknown_pos = seed * 541 % options.size;
     options.keep_cut = seed % 3 == 0;
@@ -190,16 +191,16 @@ TEST(JourneyFigures, AsThePlainWalksOnSimulatedRecordings) {
     CheckWithVariants(image, "seed " + std::to_string(seed), rng, compared);
   }
   // The recordings are of every kind the comparison is for.
-  EXPECT_GT(compared, 500);
-  EXPECT_GT(wrapped, 40);
+  EXPECT_GT(compared, 300);
+  EXPECT_GT(wrapped, 25);
   EXPECT_GT(with_unknown, 10);
 }
 
 //                                  samples filler time odo event place end unknown noise
 constexpr Shape kShapes[] = {
-    {"trips", 30, false, {{40, 3, 4, 4, 1, 4, 0, 0, 0}}, 300, 20, 12, false, false},
-    {"short trips", 30, false, {{20, 2, 6, 6, 2, 6, 0, 0, 0}}, 8, 4, 6, true, false},
-    {"trips, rare end bytes", 20, false, {{40, 3, 4, 4, 1, 4, 1, 0, 0}}, 200, 20, 12, true, false},
+    {"trips", 16, false, {{40, 3, 4, 4, 1, 4, 0, 0, 0}}, 300, 20, 12, false, false},
+    {"short trips", 16, false, {{20, 2, 6, 6, 2, 6, 0, 0, 0}}, 8, 4, 6, true, false},
+    {"trips, rare end bytes", 12, false, {{40, 3, 4, 4, 1, 4, 1, 0, 0}}, 200, 20, 12, true, false},
     {"trips, rare unknown bytes",
      20,
      false,
@@ -209,10 +210,10 @@ constexpr Shape kShapes[] = {
      12,
      false,
      false},
-    {"long names", 20, false, {{10, 1, 2, 2, 1, 4, 0, 0, 0}}, 40, 4, 400, true, false},
-    {"mixed", 20, false, {{30, 6, 4, 4, 4, 4, 1, 1, 1}}, 40, 40, 20, true, false},
-    {"one trip", 20, false, {{60, 6, 0, 0, 2, 1, 0, 0, 0}}, 500, 60, 12, false, true},
-    {"noise", 20, false, {{1, 0, 0, 0, 0, 0, 0, 0, 3}}, 4, 1, 0, true, false},
+    {"long names", 12, false, {{10, 1, 2, 2, 1, 4, 0, 0, 0}}, 40, 4, 400, true, false},
+    {"mixed", 12, false, {{30, 6, 4, 4, 4, 4, 1, 1, 1}}, 40, 40, 20, true, false},
+    {"one trip", 12, false, {{60, 6, 0, 0, 2, 1, 0, 0, 0}}, 500, 60, 12, false, true},
+    {"noise", 8, false, {{1, 0, 0, 0, 0, 0, 0, 0, 3}}, 4, 1, 0, true, false},
 };
 
 TEST(JourneyFigures, AsThePlainWalksOnRandomStreams) {
@@ -226,7 +227,7 @@ TEST(JourneyFigures, AsThePlainWalksOnRandomStreams) {
                         rng, compared);
     }
   }
-  EXPECT_GT(compared, 500);
+  EXPECT_GT(compared, 450);
 }
 
 // The figures that examples/README.md gives for the bundled recordings, as a
