@@ -228,6 +228,11 @@ TimeLookup LookUpTimeAt(const Image& image, std::uint32_t a) {
         break;
       }
       case RecordKind::Fill:
+        // A lone filler byte between records needs no search.
+        if (q + 1 < kImageSize && image[q + 1] != rcFill) {
+          ++q;
+          break;
+        }
         q = FirstMarked<NotFillerByte>(image, q + 1, kImageSize);
         break;
       // Each length a constant: the next position must not wait for a load.
