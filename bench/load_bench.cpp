@@ -1,65 +1,155 @@
-// A successful load of a full recording, against the file input and output
-// that no load can avoid.
+// A successful load of a full recording, against the cheapest way to do the
+// same file work: reading the file and passing over its bytes once, and
+// writing a new file and renaming it over the dump, as the load does.
+//   BM_Load            the whole load: read, marker, rotation, "torold", figures, trip list
+//   BM_LoadProcessing  the load without its dump; processing_us is its time less
+//                      reading the file alone, timed in the same run
+//   BM_Dump            "torold" alone
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <numeric>
+#include <string>
 
 #include "bench/bench_support.h"
 #include "journey/journey.h"
+#include "journey/loader.h"
 #include "journey/memory_view.h"
 #include "journey/records.h"
 
 namespace vantora::bench {
 namespace {
 
-// What no load can skip: read the file in one block, and write the image
-// as the dump has it, a 0x0D before every 0x0A, in blocks between them.
-void ReadAndWriteBlocks(const char* file, const char* dump) {
+Image& Buffer() {
   static Image buffer;
-  std::FILE* in = std::fopen(file, "rb");
-  const std::size_t n = std::fread(buffer.data(), 1, buffer.size(), in);
-  std::fclose(in);
-  std::FILE* out = std::fopen(dump, "wb");
-  const std::uint8_t* from = buffer.data();
-  const std::uint8_t* const end = buffer.data() + n;
-  while (from < end) {
-    const auto* lf = static_cast<const std::uint8_t*>(std::memchr(from, 0x0A, end - from));
-    const std::uint8_t* const upto = lf != nullptr ? lf : end;
-    std::fwrite(from, 1, upto - from, out);
-    if (lf == nullptr) break;
-    std::fputs("\r\n", out);
-    from = lf + 1;
-  }
-  std::fclose(out);
-  benchmark::DoNotOptimize(buffer.data());
+  return buffer;
 }
 
-void BM_Load(benchmark::State& state) {
-  TempFolder folder;
-  const auto bytes = FullRecording();
-  {
+// The file into memory, as the load reads it: one unbuffered read.
+std::size_t ReadOnly(const char* file) {
+  std::FILE* in = std::fopen(file, "rb");
+  std::setvbuf(in, nullptr, _IONBF, 0);
+  const std::size_t n = std::fread(Buffer().data(), 1, kImageSize, in);
+  std::fclose(in);
+  benchmark::DoNotOptimize(Buffer().data());
+  return n;
+}
+
+// Reading the file and one pass over its bytes (a sum the compiler vectorises).
+void ReadAndPass(const char* file) {
+  const std::size_t n = ReadOnly(file);
+  const std::uint32_t sum =
+      std::accumulate(Buffer().begin(), Buffer().begin() + n, std::uint32_t{0});
+  benchmark::DoNotOptimize(sum);
+}
+
+// A new file with the dump's bytes, renamed over the old one.
+void WriteAndRename(const std::string& bytes) {
+  const int fd = ::open("floor-dump.tmp", O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (::write(fd, bytes.data(), bytes.size()) < 0) std::perror("write");
+  ::close(fd);
+  std::rename("floor-dump.tmp", "floor-dump");
+}
+
+std::string DumpBytes(const Image& image) {
+  std::string bytes;
+  for (const std::uint8_t b : image) {
+    if (b == 0x0A) bytes += '\r';
+    bytes += static_cast<char>(b);
+  }
+  return bytes;
+}
+
+class Loading {
+ public:
+  Loading() {
+    const auto bytes = FullRecording();
     std::ofstream out("recording.mra", std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()),
               static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    journey_.StartUp(std::nullopt);
+    journey_.CommandLineFile = folder_.path() / "recording.mra";
   }
-  MemoryView view;
-  Journey journey(view);
-  journey.StartUp(std::nullopt);
-  journey.CommandLineFile = folder.path() / "recording.mra";
-  const auto load = [&] {
-    journey.OpenFromCommandLine = true;
-    journey.Open1Click();
-  };
-  load();
-  if (!journey.LastLoadRefreshed || !view.messages().empty()) {
-    state.SkipWithError("the recording does not load cleanly");
-    return;
+
+  void Load() {
+    journey_.OpenFromCommandLine = true;
+    journey_.Open1Click();
   }
+  bool LoadsCleanly() {
+    Load();
+    return journey_.LastLoadRefreshed && view_.messages().empty();
+  }
+
+  Journey& journey() { return journey_; }
+  std::size_t trips() const { return view_.items().size(); }
+
+ private:
+  TempFolder folder_;
+  MemoryView view_;
+  Journey journey_{view_};
+};
+
+void BM_Load(benchmark::State& state) {
+  Loading loading;
+  if (!loading.LoadsCleanly()) return state.SkipWithError("the recording does not load cleanly");
+  const std::string dump = DumpBytes(loading.journey().DataImage);
   TimeAgainstFloor(
-      state, [] { ReadAndWriteBlocks("recording.mra", "floor-dump"); }, load);
-  state.counters["trips"] = static_cast<double>(view.items().size());
+      state,
+      [&] {
+        ReadAndPass("recording.mra");
+        WriteAndRename(dump);
+      },
+      [&] { loading.Load(); });
+  state.counters["trips"] = static_cast<double>(loading.trips());
 }
 BENCHMARK(BM_Load)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(9)
+    ->DisplayAggregatesOnly(true);
+
+void BM_LoadProcessing(benchmark::State& state) {
+  Loading loading;
+  loading.journey().DumpFile.reset();
+  if (!loading.LoadsCleanly()) return state.SkipWithError("the recording does not load cleanly");
+  // Reading alone, between the timed runs: what the load's own work is measured from.
+  using Clock = std::chrono::steady_clock;
+  std::chrono::duration<double> read_total{};
+  const double load = TimeAgainstFloor(
+      state, [] { ReadAndPass("recording.mra"); }, [&] { loading.Load(); },
+      [&] {
+        const auto t0 = Clock::now();
+        ReadOnly("recording.mra");
+        read_total += Clock::now() - t0;
+      });
+  if (state.iterations() == 0) return;
+  const double read = read_total.count() / static_cast<double>(state.iterations());
+  state.counters["read_us"] = read * 1e6;
+  state.counters["processing_us"] = (load - read) * 1e6;
+}
+BENCHMARK(BM_LoadProcessing)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(9)
+    ->DisplayAggregatesOnly(true);
+
+void BM_Dump(benchmark::State& state) {
+  Loading loading;
+  if (!loading.LoadsCleanly()) return state.SkipWithError("the recording does not load cleanly");
+  const Image& image = loading.journey().DataImage;
+  const std::string dump = DumpBytes(image);
+  const std::filesystem::path name = "torold";
+  TimeAgainstFloor(
+      state, [&] { WriteAndRename(dump); },
+      [&] {
+        if (WriteDump(name, image) != DumpOutcome::Ok) state.SkipWithError("the dump failed");
+      });
+}
+BENCHMARK(BM_Dump)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(9)

@@ -1,7 +1,8 @@
 // TimeTextAt where it costs most: the sample at the end of the image and the
 // only time stamp at its start, so that it searches back over the whole image
-// and walks forward over it again; against one plain pass over the image.
+// and walks forward over it again; against memrchr and one vectorised pass.
 // What lies between decides how fast the walk can go, hence three cases.
+#include <cstring>
 #include <random>
 #include <string>
 
@@ -13,11 +14,17 @@
 namespace vantora::bench {
 namespace {
 
-// One plain pass over the image: the search back for a time stamp.
-std::uint32_t SearchBack(const Image& image, std::uint32_t from) {
-  std::uint32_t p = from;
-  while (p > 0 && image[p] != rcTime) --p;
-  return p;
+// The cheapest way to the same answer on an image without records: memrchr
+// back to the time stamp, then one vectorised pass counting the samples
+// between it and the position.
+std::uint32_t SearchBackAndCount(const Image& image, std::uint32_t from) {
+  const void* found = ::memrchr(image.data(), rcTime, from + 1);
+  const std::uint8_t* const stamp =
+      found != nullptr ? static_cast<const std::uint8_t*>(found) : image.data();
+  const std::uint8_t* const end = image.data() + from;
+  std::uint32_t samples = 0;
+  for (const std::uint8_t* p = stamp + 5; p < end; ++p) samples += *p <= kMaxSample;
+  return samples;
 }
 
 // Mostly samples with a little of everything the walk steps over.
@@ -105,7 +112,7 @@ void BM_TimeTextAt(benchmark::State& state, void (*make)(Image&)) {
   }
   const char* text = nullptr;
   const double seconds = TimeAgainstFloor(
-      state, [&] { benchmark::DoNotOptimize(SearchBack(image, last)); },
+      state, [&] { benchmark::DoNotOptimize(SearchBackAndCount(image, last)); },
       [&] {
         text = journey.TimeTextAt(last);
         benchmark::DoNotOptimize(text);

@@ -13,10 +13,19 @@
 #include "text/bounded_copy.h"
 #include "text/cp1250.h"
 
+// The walk switches over RecordKind without a default: a new kind must be a
+// compile error here until it is drawn.
+#pragma GCC diagnostic error "-Wswitch"
+#pragma GCC diagnostic error "-Wswitch-enum"
+
 namespace vantora {
 namespace {
 
+// Deliberately not "Utolsó": the end marker's text has always been these 11
+// bytes, with 0xA1 (ˇ in Windows-1250) in the sixth place, and users know the
+// chart by it. Do not correct the spelling.
 inline constexpr auto kEndMarkText = W("Utolsˇ adat");
+// A whole end marker is one marker; a lone rcEnd takes the three bytes after it along.
 inline constexpr std::uint32_t kEndMarkBytes = 4;
 
 using TextBuffer = std::array<char, chart::kTextBufferSize>;
@@ -35,75 +44,71 @@ class Walk {
     while (r < chart::kRows && p < kImageSize) {
       const std::uint8_t b = image_[p];
       const int y = r + chart::kTopY;
-      if (b == rcFill) {
-        ++p;
-      } else if (IsMarker(b)) {
-        const std::uint32_t next = Marker(p, y);
-        if (next == kCutOff) return;
-        p = next;
-      } else {
-        SampleRow(p, y, b);
-        ++r;
-        ++p;
-        e_ = chart::kTextEdge;
+      // Each record is drawn as a marker on the row of the next sample; a
+      // record cut off by the end of the image ends the walk undrawn.
+      switch (KindOf(b)) {
+        case RecordKind::Fill:
+          ++p;
+          break;
+        case RecordKind::Sample:
+        case RecordKind::Unknown:  // takes a row like a sample, drawn without a trace
+          SampleRow(p, y, b);
+          ++r;
+          ++p;
+          text_edge_ = chart::kTextEdge;
+          break;
+        case RecordKind::Time:
+          if (!HasValue32(p)) return;
+          Put("%s", FormatPackedTime(ReadValue32(image_, p)));
+          DrawMarker(y, colors_.TimeMarkColor);
+          p += RecordLength(RecordKind::Time);
+          break;
+        case RecordKind::Odometer:
+          if (!HasValue32(p)) return;
+          Put("%s km", FormatKilometres(ReadValue32(image_, p)).c_str());
+          DrawMarker(y, colors_.OdometerMarkColor);
+          p += RecordLength(RecordKind::Odometer);
+          break;
+        case RecordKind::Event:
+          if (p + 1 >= kImageSize) return;
+          Put("%s", EventText(journey_.Events, image_[p + 1]));
+          DrawMarker(y, colors_.EventMarkColor);
+          p += RecordLength(RecordKind::Event);
+          break;
+        case RecordKind::Place: {
+          const std::uint32_t end = PlaceRecordEnd(image_, p);
+          if (end > kImageSize) return;
+          // Longer names are cut to what the text buffer holds.
+          CopyBounded(text_,
+                      std::string_view(reinterpret_cast<const char*>(&image_[p + 1]), end - p - 2));
+          DrawMarker(y, colors_.PlaceMarkColor);
+          p = end;
+          break;
+        }
+        case RecordKind::End:
+          // Its text needs no byte after the code, so it is drawn even at the end.
+          Put("%s", kEndMarkText.c_str());
+          DrawMarker(y, colors_.EndMarkColor);
+          p += kEndMarkBytes;
+          break;
       }
     }
   }
 
  private:
-  static constexpr std::uint32_t kCutOff = kImageSize + 1;
-
-  static constexpr bool IsMarker(std::uint8_t b) {
-    return b == rcTime || b == rcOdometer || b == rcEvent || b == rcPlace || b == rcEnd;
-  }
-
-  // Draws the record at p on row y; returns the position after it, or kCutOff
-  // when the image ends inside it.
-  std::uint32_t Marker(std::uint32_t p, int y) {
-    switch (image_[p]) {
-      case rcTime:
-        if (!HasValue32(p)) return kCutOff;
-        Put("%s", FormatPackedTime(ReadValue32(image_, p)));
-        DrawMarker(y, colors_.TimeMarkColor);
-        return p + 5;
-      case rcOdometer: {
-        if (!HasValue32(p)) return kCutOff;
-        Put("%s km", FormatKilometres(ReadValue32(image_, p)).c_str());
-        DrawMarker(y, colors_.OdometerMarkColor);
-        return p + 5;
-      }
-      case rcEvent:
-        if (p + 1 >= kImageSize) return kCutOff;
-        Put("%s", EventText(journey_.Events, image_[p + 1]));
-        DrawMarker(y, colors_.EventMarkColor);
-        return p + 2;
-      case rcPlace: {
-        const std::uint32_t end = PlaceRecordEnd(image_, p);
-        if (end > kImageSize) return kCutOff;
-        // Longer names are cut to what the text buffer holds.
-        CopyBounded(text_,
-                    std::string_view(reinterpret_cast<const char*>(&image_[p + 1]), end - p - 2));
-        DrawMarker(y, colors_.PlaceMarkColor);
-        return end;
-      }
-      default:  // rcEnd: its text needs no byte after the code, so it is drawn even at the end.
-        Put("%s", kEndMarkText.c_str());
-        DrawMarker(y, colors_.EndMarkColor);
-        return p + kEndMarkBytes;
-    }
-  }
-
   template <typename... Args>
   void Put(const char* format, Args... args) {
     std::snprintf(text_.data(), text_.size(), format, args...);
   }
 
+  // A record's marker on row y: the text in text_, right-aligned at the text
+  // edge and centred on the row, and the record's line across the speed area.
   void DrawMarker(int y, Rgb color) {
     const std::string_view t(text_.data());
     const int tw = canvas_.TextWidth(t);
     const int th = canvas_.TextHeight(t);
-    canvas_.TextOutAt(e_ - tw, y - th / 2, t);
-    e_ -= tw + chart::kTextGap;
+    canvas_.TextOutAt(text_edge_ - tw, y - th / 2, t);
+    text_edge_ -= tw + chart::kTextGap;
     Line(y, color);
   }
 
@@ -114,16 +119,16 @@ class Walk {
   }
 
   void SampleRow(std::uint32_t p, int y, std::uint8_t v) {
-    if (v < chart::kDrawnSpeeds && w_ < chart::kDrawnSpeeds) {
+    if (v < chart::kDrawnSpeeds && previous_speed_ < chart::kDrawnSpeeds) {
       canvas_.SetPenColor(v <= chart::kMaxNormalSpeed ? colors_.SpeedColor
                                                       : colors_.OverspeedColor);
       // Two segments make one continuous trace from the previous sample's x.
-      canvas_.MoveTo(chart::SpeedX(w_), y);
+      canvas_.MoveTo(chart::SpeedX(previous_speed_), y);
       canvas_.LineTo(chart::SpeedX(v), y);
-      canvas_.MoveTo(chart::SpeedX(w_) - 1, y);
+      canvas_.MoveTo(chart::SpeedX(previous_speed_) - 1, y);
       canvas_.LineTo(chart::SpeedX(v) + 1, y);
     }
-    w_ = v;
+    previous_speed_ = v;
     if (cursor_row_ != 0 && y == cursor_row_) {
       Line(y, colors_.CursorColor);
       // TimeTextAt may open a box; the request is cleared only once it returns.
@@ -138,8 +143,11 @@ class Walk {
   Canvas& canvas_;
   const ChartColors& colors_;
   std::int32_t& cursor_row_;
-  int e_ = chart::kTextEdge;
-  int w_ = 0;  // the first row starts its trace at 0 km/h
+  // Right edge of the next marker text on this row; texts go leftwards.
+  int text_edge_ = chart::kTextEdge;
+  // The sample of the row before, where this row's trace starts; the first
+  // row starts at 0 km/h.
+  int previous_speed_ = 0;
   TextBuffer text_{};
 };
 

@@ -1,7 +1,7 @@
 #include "journey/journey.h"
 
+#include <algorithm>
 #include <cstdio>
-#include <memory>
 
 #include "journey/file_names.h"
 #include "journey/journey_texts.h"
@@ -21,7 +21,9 @@ void Journey::ResetImage() {
 }
 
 void Journey::ResetTrips() {
-  UtTable.fill(UtRecord{});
+  // Only records a scan has written can differ from their start-up state.
+  std::fill_n(UtTable.begin(), trips_written_, UtRecord{});
+  trips_written_ = 0;
 }
 
 void Journey::StartUp(const std::optional<std::filesystem::path>& first_argument) {
@@ -41,9 +43,15 @@ void Journey::StartUp(const std::optional<std::filesystem::path>& first_argument
   }
 }
 
-void Journey::FailLoad(const Text& message, std::string_view category, bool reset_caption) {
+void Journey::FailLoad(const Text& message, std::string_view category, CaptionAfter caption) {
   view_.ShowMessage(message, Caption(category), Buttons::Ok, Icon::None);
-  if (reset_caption) view_.SetCaption(Text(texts::kNoFileCaption));
+  switch (caption) {
+    case CaptionAfter::NoFile:
+      view_.SetCaption(Text(texts::kNoFileCaption));
+      break;
+    case CaptionAfter::NewName:
+      break;
+  }
 }
 
 void Journey::Open1Click() {
@@ -76,31 +84,35 @@ void Journey::Open1Click() {
   }
   view_.SetCaption(shown_name);
 
-  // The staging buffer lives for this load only; the image stays until the
+  // The staging buffer holds this load's file only; the image stays until the
   // file has passed every check.
-  auto staging = std::make_unique<Image>();
-  switch (ReadDataFile(name, *staging)) {
+  Image& staging = staging_;
+  switch (ReadDataFile(name, staging)) {
     case ReadOutcome::OpenFailed:
-      return FailLoad(Text::Format(texts::kOpenError, {shown_name}), texts::kFileError, true);
+      return FailLoad(Text::Format(texts::kOpenError, {shown_name}), texts::kFileError,
+                      CaptionAfter::NoFile);
     case ReadOutcome::CloseFailed:
-      return FailLoad(Text::Format(texts::kCloseError, {shown_name}), texts::kFileError, true);
+      return FailLoad(Text::Format(texts::kCloseError, {shown_name}), texts::kFileError,
+                      CaptionAfter::NoFile);
     case ReadOutcome::Ok:
       break;
   }
-  const MarkerScan marker = FindEndMarker(*staging);
-  if (marker.count == 0) return FailLoad(Text(texts::kNoMarker), texts::kError, true);
-  if (marker.count > 1) return FailLoad(Text(texts::kManyMarkers), texts::kError, true);
+  const MarkerScan marker = FindEndMarker(staging);
+  if (marker.count == 0)
+    return FailLoad(Text(texts::kNoMarker), texts::kError, CaptionAfter::NoFile);
+  if (marker.count > 1)
+    return FailLoad(Text(texts::kManyMarkers), texts::kError, CaptionAfter::NoFile);
 
-  Rotate(*staging, marker.first, DataImage);
+  Rotate(staging, marker.first, DataImage);
 
   const std::string dump_name = DumpFile ? NameBytes(*DumpFile) : std::string();
   switch (DumpFile ? WriteDump(*DumpFile, DataImage) : DumpOutcome::Ok) {
     case DumpOutcome::OpenFailed:
       return FailLoad(Text::Format(texts::kOpenError, {Text().Name(dump_name)}), texts::kFileError,
-                      false);
+                      CaptionAfter::NewName);
     case DumpOutcome::CloseFailed:
       return FailLoad(Text::Format(texts::kCloseError, {Text().Name(dump_name)}), texts::kFileError,
-                      false);
+                      CaptionAfter::NewName);
     case DumpOutcome::Ok:
       break;
   }
@@ -129,6 +141,7 @@ void Journey::SetGlobalLabel() {
 
 void Journey::FillUtStruct() {
   ListedTrips = ScanTrips(DataImage, UtTable, ScanPos);
+  trips_written_ = std::max(trips_written_, ListedTrips);
   view_.ClearList();
   for (int i = 0; i < ListedTrips; ++i) view_.AppendListItem(TripItemText(UtTable[i]));
   view_.SelectListItem(0);

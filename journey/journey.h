@@ -9,6 +9,7 @@
 // pushes them to the window, which it reaches only through JourneyView.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -19,6 +20,7 @@
 #include "journey/records.h"
 #include "journey/statistics.h"
 #include "journey/trips.h"
+#include "text/text.h"
 
 namespace vantora {
 
@@ -40,7 +42,10 @@ class Journey {
   void SetGlobalLabel();
   // The trip scan into UtTable and ListBox1; selects the first trip.
   void FillUtStruct();
-  bool GetUt(int n) { return vantora::GetUt(DataImage, UtTable, ScanPos, n); }
+  bool GetUt(int n) {
+    trips_written_ = std::max(trips_written_, n + 1);
+    return vantora::GetUt(DataImage, UtTable, ScanPos, n);
+  }
   // The selected trip's figures into Label2..Label6, ScrollBar1 to its start.
   void ListBox1Click();
 
@@ -48,7 +53,8 @@ class Journey {
   // constant text. Shows at most one unknown-data box at a time.
   const char* TimeTextAt(std::uint32_t a);
 
-  // Fill the image with rcFill and every trip record with its start-up state.
+  // Fill the image with rcFill and every trip record with its start-up state
+  // (those that no scan has written are in it already).
   void ResetImage();
   void ResetTrips();
 
@@ -63,7 +69,7 @@ class Journey {
   EventTexts Events{};
   std::optional<std::filesystem::path> CommandLineFile;
   // Where a load dumps the image; none for tools that must not write.
-  std::optional<std::filesystem::path> DumpFile = std::filesystem::path("torold");
+  std::optional<std::filesystem::path> DumpFile = NamePath("torold");
   // Whether the last Open1Click reached its refresh.
   bool LastLoadRefreshed = false;
 
@@ -71,10 +77,17 @@ class Journey {
 
  private:
   void ShowUnknownData(UnknownData unknown);
-  void FailLoad(const Text& message, std::string_view category, bool reset_caption);
+  // What the caption shows after a failed load: the new name stays once the
+  // image is the new one; before that the window says no file is open.
+  enum class CaptionAfter { NewName, NoFile };
+  void FailLoad(const Text& message, std::string_view category, CaptionAfter caption);
 
   JourneyView& view_;
   bool unknown_box_open_ = false;
+  // A load reads its file here; kept between loads so that none allocates.
+  Image staging_{};
+  // Records 0 to trips_written_ - 1 may hold an earlier image's trips.
+  int trips_written_ = 0;
 };
 
 }  // namespace vantora

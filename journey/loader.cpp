@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +22,7 @@
 #endif
 
 #include "journey/file_names.h"
+#include "text/text.h"
 
 namespace vantora {
 
@@ -52,9 +54,16 @@ bool MayReplace(const fs::path& name, std::optional<fs::perms>& mode) {
     case fs::file_type::regular:
       mode = status.permissions();
       return MayWrite(name);
-    default:
+    case fs::file_type::none:
+    case fs::file_type::directory:
+    case fs::file_type::block:
+    case fs::file_type::character:
+    case fs::file_type::fifo:
+    case fs::file_type::socket:
+    case fs::file_type::unknown:
       return false;
   }
+  return false;
 }
 
 // Makes a new file of this process's own beside `name`; -1 when none can be made.
@@ -65,9 +74,11 @@ int CreateTemporary(const fs::path& name, fs::path& temp) {
   const int pid = static_cast<int>(::getpid());
 #endif
   for (int attempt = 0; attempt < 100; ++attempt) {
-    fs::path file = ".";
-    file += name.filename().native();  // never through a narrow text: any name goes
-    file += "." + std::to_string(pid) + "." + std::to_string(attempt) + ".tmp";
+    // The platform's own characters throughout: a path made from a narrow
+    // text on Windows would go through the locale.
+    fs::path::string_type file = NamePath(".").native();
+    file += name.filename().native();
+    file += NamePath("." + std::to_string(pid) + "." + std::to_string(attempt) + ".tmp").native();
     temp = name;
     temp.replace_filename(file);
 #ifdef _WIN32
@@ -95,6 +106,39 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
+// The image with a 0x0D before every 0x0A, written in a few large blocks: the
+// stretches between line feeds are found with memchr and copied whole.
+bool WriteWithCrLf(int fd, const Image& image) {
+  char block[32768];
+  std::size_t used = 0;
+  const auto flush = [&] {
+    const bool ok = WriteAll(fd, std::string_view(block, used));
+    used = 0;
+    return ok;
+  };
+  const std::uint8_t* from = image.data();
+  const std::uint8_t* const end = from + kImageSize;
+  while (from < end) {
+    const auto* lf = static_cast<const std::uint8_t*>(
+        std::memchr(from, 0x0A, static_cast<std::size_t>(end - from)));
+    const std::uint8_t* const upto = lf != nullptr ? lf : end;
+    while (from < upto) {
+      const std::size_t n =
+          std::min<std::size_t>(static_cast<std::size_t>(upto - from), sizeof block - used);
+      std::memcpy(block + used, from, n);
+      used += n;
+      from += n;
+      if (used == sizeof block && !flush()) return false;
+    }
+    if (lf == nullptr) break;
+    if (used + 2 > sizeof block && !flush()) return false;
+    block[used++] = '\r';
+    block[used++] = '\n';
+    from = lf + 1;
+  }
+  return used == 0 || flush();
+}
+
 bool Close(int fd) {
 #ifdef _WIN32
   return _close(fd) == 0;
@@ -108,10 +152,10 @@ bool Close(int fd) {
 ReadOutcome ReadDataFile(const std::filesystem::path& name, Image& staging) {
   std::FILE* f = OpenRegularFile(name);
   if (!f) return ReadOutcome::OpenFailed;
-  staging.fill(rcFill);
   // One read of at most the image's size, unbuffered, so that nothing past the
   // first kImageSize bytes is read from the file. A read error ends it like the
-  // end of the file; what it may have left in the buffer is filler again.
+  // end of the file; what the file did not fill, or a failed read may have left
+  // in the buffer, is filler.
   std::setvbuf(f, nullptr, _IONBF, 0);
   const std::size_t n = std::fread(staging.data(), 1, kImageSize, f);
   std::fill(staging.begin() + static_cast<std::ptrdiff_t>(n), staging.end(), rcFill);
@@ -119,37 +163,43 @@ ReadOutcome ReadDataFile(const std::filesystem::path& name, Image& staging) {
 }
 
 MarkerScan FindEndMarker(const Image& staging) {
+  // Each run of rcEnd bytes found by memchr; a run of length L >= 4 holds L - 3
+  // overlapping markers.
   MarkerScan scan;
-  for (std::uint32_t p = 0; p + 3 < kImageSize; ++p) {
-    if (staging[p] == rcEnd && staging[p + 1] == rcEnd && staging[p + 2] == rcEnd &&
-        staging[p + 3] == rcEnd) {
-      if (scan.count++ == 0) scan.first = p;
+  const std::uint8_t* const data = staging.data();
+  const std::uint8_t* const end = data + kImageSize;
+  const std::uint8_t* at = data;
+  while (at < end) {
+    at = static_cast<const std::uint8_t*>(
+        std::memchr(at, rcEnd, static_cast<std::size_t>(end - at)));
+    if (at == nullptr) break;
+    const std::uint8_t* run = at + 1;
+    while (run < end && *run == rcEnd) ++run;
+    if (run - at >= 4) {
+      if (scan.count == 0) scan.first = static_cast<std::uint32_t>(at - data);
+      scan.count += static_cast<std::uint32_t>(run - at - 3);
     }
+    at = run;
   }
   return scan;
 }
 
 void Rotate(const Image& staging, std::uint32_t m, Image& image) {
-  for (std::uint32_t i = 0; i < kImageSize; ++i) image[i] = staging[(m + i) % kImageSize];
+  m %= kImageSize;
+  std::memcpy(image.data(), staging.data() + m, kImageSize - m);
+  std::memcpy(image.data() + (kImageSize - m), staging.data(), m);
 }
 
 DumpOutcome WriteDump(const std::filesystem::path& name, const Image& image) {
   std::optional<fs::perms> mode;
   if (!MayReplace(name, mode)) return DumpOutcome::OpenFailed;
-  std::string bytes;
-  bytes.reserve(kImageSize +
-                static_cast<std::size_t>(std::count(image.begin(), image.end(), 0x0A)));
-  for (const std::uint8_t b : image) {
-    if (b == 0x0A) bytes += '\r';
-    bytes += static_cast<char>(b);
-  }
   // A new file beside the old one, renamed over it: the old dump stays whole
   // until the new one is complete, and a link or a second name of a file under
   // "torold" is replaced instead of written through.
   fs::path temp;
   const int fd = CreateTemporary(name, temp);
   if (fd < 0) return DumpOutcome::OpenFailed;
-  const bool written = WriteAll(fd, bytes);
+  const bool written = WriteWithCrLf(fd, image);
   const bool closed = Close(fd);
   std::error_code ec;
   if (!written || !closed) {

@@ -1,7 +1,6 @@
 #include "journey/statistics.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
 #include <string>
 
@@ -27,10 +26,13 @@ std::string FormatText(std::string_view format, std::string_view value) {
 }  // namespace
 
 std::string FormatKilometres(std::uint32_t metres) {
-  char buffer[32];
-  const auto result =
-      std::to_chars(buffer, buffer + sizeof buffer, metres * 0.001, std::chars_format::fixed, 3);
-  std::string text(buffer, result.ptr);
+  // Whole kilometres and metres as integers: the same text as "%6.3f" of
+  // metres * 0.001 for every count, without double-to-text code in the program.
+  char buffer[24];
+  const int n =
+      std::snprintf(buffer, sizeof buffer, "%u.%03u", static_cast<unsigned>(metres / 1000),
+                    static_cast<unsigned>(metres % 1000));
+  std::string text(buffer, static_cast<std::size_t>(n));
   if (text.size() < 6) text.insert(0, 6 - text.size(), ' ');
   return text;
 }
@@ -40,26 +42,28 @@ GlobalSpeeds ComputeGlobalSpeeds(const Image& image) {
   std::uint32_t p = 4;
   while (p < kImageSize) {
     const std::uint8_t b = image[p];
-    if (IsSample(b)) {
-      // A run of samples at once: a loop the compiler turns into vector code.
-      const std::uint32_t end = SampleRunEnd(image, p);
-      std::uint8_t max = g.max;
-      std::uint32_t sum = 0;
-      for (std::uint32_t i = p; i < end; ++i) {
-        max = std::max(max, image[i]);
-        sum += image[i];
+    switch (KindOf(b)) {
+      case RecordKind::Sample: {
+        const SampleRun run = SumSampleRun(image, p);
+        g.max = std::max(g.max, run.max);
+        g.sum += run.sum;
+        g.count += run.end - p;
+        p = run.end;
+        break;
       }
-      g.max = max;
-      g.sum += sum;
-      g.count += end - p;
-      p = end;
-    } else if (b == rcFill) {
-      p = SkipFiller(image, p);
-    } else if (IsUnknown(b)) {
-      g.unknown = UnknownData{p, b};
-      return g;
-    } else {
-      p = SkipRecord(image, p);
+      case RecordKind::Fill:
+        p = SkipFiller(image, p);
+        break;
+      case RecordKind::Unknown:
+        g.unknown = UnknownData{p, b};
+        return g;
+      case RecordKind::Time:
+      case RecordKind::Odometer:
+      case RecordKind::Event:
+      case RecordKind::Place:
+      case RecordKind::End:
+        p = SkipRecord(image, p);
+        break;
     }
   }
   return g;
@@ -90,8 +94,8 @@ int TripScrollPosition(const UtRecord& r, int maximum) {
   std::uint32_t position = 0;
   if (s == 0) {
     position = static_cast<std::uint32_t>(std::max(maximum, 0));
-  } else if (s >= 195) {
-    position = (s - 195) / 10;
+  } else if (s >= kTripLead) {
+    position = (s - kTripLead) / kScrollStepBytes;
   }
   return static_cast<int>(std::min<std::uint32_t>(position, std::max(maximum, 0)));
 }

@@ -13,6 +13,11 @@
 namespace vantora {
 
 inline constexpr int kScrollMaximum = 6516;
+// The chart begins at this many image bytes a scroll step; a selected trip's
+// time stamp comes at least kTripLead bytes below the chart's first byte, so
+// that some of what led up to the trip shows above it.
+inline constexpr std::uint32_t kScrollStepBytes = 10;
+inline constexpr std::uint32_t kTripLead = 195;
 
 // Every sample from position 4 on, or the first unknown byte met.
 struct GlobalSpeeds {

@@ -40,4 +40,13 @@ std::uint32_t SkipFiller(const Image& image, std::uint32_t q);
 // The first position from `q` on whose byte is not a sample, or kImageSize.
 std::uint32_t SampleRunEnd(const Image& image, std::uint32_t q);
 
+// The run of samples from `q` on: where it ends (as SampleRunEnd), the sum
+// and the largest of its samples, in one vectorised pass.
+struct SampleRun {
+  std::uint32_t end = 0;
+  std::uint32_t sum = 0;
+  std::uint8_t max = 0;
+};
+SampleRun SumSampleRun(const Image& image, std::uint32_t q);
+
 }  // namespace vantora

@@ -1,5 +1,6 @@
 #include "journey/trips.h"
 
+#include <algorithm>
 #include <string>
 
 #include "journey/journey_texts.h"
@@ -26,6 +27,30 @@ std::uint32_t TakePlace(const Image& image, std::uint32_t pos, std::array<char, 
   return end;
 }
 
+// Between trips only time stamps and place names are records: the first of
+// them from `pos` on, every other byte passed one at a time (filler in runs);
+// kImageSize when there is none.
+std::uint32_t NextTimeOrPlace(const Image& image, std::uint32_t pos) {
+  while (pos < kImageSize) {
+    switch (KindOf(image[pos])) {
+      case RecordKind::Time:
+      case RecordKind::Place:
+        return pos;
+      case RecordKind::Fill:
+        pos = SkipFiller(image, pos);
+        break;
+      case RecordKind::Sample:
+      case RecordKind::Odometer:
+      case RecordKind::Event:
+      case RecordKind::End:
+      case RecordKind::Unknown:
+        ++pos;
+        break;
+    }
+  }
+  return kImageSize;
+}
+
 }  // namespace
 
 bool GetUt(const Image& DataImage, UtTableArray& UtTable, std::uint32_t& ScanPos, int n) {
@@ -45,15 +70,13 @@ bool GetUt(const Image& DataImage, UtTableArray& UtTable, std::uint32_t& ScanPos
     return false;
   };
 
-  // The time stamp that starts the trip.
+  // The time stamp that starts the trip. Only trip 0 takes place names here.
   for (;;) {
+    ScanPos = NextTimeOrPlace(DataImage, ScanPos);
     if (ScanPos >= kImageSize) return fail();
-    const std::uint8_t b = DataImage[ScanPos];
-    if (b == rcTime) break;
-    if (n == 0 && b == rcPlace) {
+    if (DataImage[ScanPos] == rcTime) break;
+    if (n == 0) {
       ScanPos = TakePlace(DataImage, ScanPos, r.FromPlace);
-    } else if (b == rcFill) {
-      ScanPos = SkipFiller(DataImage, ScanPos);
     } else {
       ++ScanPos;
     }
@@ -65,38 +88,40 @@ bool GetUt(const Image& DataImage, UtTableArray& UtTable, std::uint32_t& ScanPos
   }
   r.StartPos = ScanPos;
   r.StartTime = ReadValue32(DataImage, ScanPos);
-  ScanPos += 5;
+  ScanPos += RecordLength(RecordKind::Time);
 
   // The samples, up to the close.
   for (bool closed = false; !closed;) {
     if (ScanPos >= kImageSize) return fail();
     const std::uint8_t b = DataImage[ScanPos];
-    if (IsSample(b)) {
-      ++r.SampleCount;
-      if (b > r.MaxSpeed) r.MaxSpeed = b;
-      sum += b;
-      ++ScanPos;
-      continue;
-    }
-    switch (b) {
-      case rcTime:  // a re-synchronisation: the trip goes on
-      case rcEvent:
-      case rcPlace:
+    switch (KindOf(b)) {
+      case RecordKind::Sample: {
+        const SampleRun run = SumSampleRun(DataImage, ScanPos);
+        r.SampleCount += run.end - ScanPos;
+        r.MaxSpeed = std::max(r.MaxSpeed, run.max);
+        sum += run.sum;
+        ScanPos = run.end;
+        break;
+      }
+      case RecordKind::Time:  // a re-synchronisation: the trip goes on
+      case RecordKind::Event:
+      case RecordKind::Place:
         ScanPos = SkipRecord(DataImage, ScanPos);
         break;
-      case rcOdometer:
+      case RecordKind::Odometer:
         // An odometer reading cut off by the end of the image closes nothing.
         if (!HasValue32(ScanPos)) {
           ScanPos = kImageSize;
           return fail();
         }
         r.EndOdometer = ReadValue32(DataImage, ScanPos);
-        ScanPos += 5;
+        ScanPos += RecordLength(RecordKind::Odometer);
         closed = true;
         break;
-      case rcEnd:
+      case RecordKind::End:
         return fail();
-      default:  // filler and unknown data close the trip without a reading
+      case RecordKind::Fill:  // filler and unknown data close the trip without a reading
+      case RecordKind::Unknown:
         closed = true;
         break;
     }
@@ -105,18 +130,13 @@ bool GetUt(const Image& DataImage, UtTableArray& UtTable, std::uint32_t& ScanPos
   r.AvgSpeed = r.SampleCount > 0 ? static_cast<std::uint8_t>(sum / r.SampleCount) : kClosedNoSample;
   SetPlace(r.ToPlace, texts::kUnknownPlace);
 
-  // The place where the vehicle stopped, up to the next trip's time stamp.
+  // The place where the vehicle stopped, up to the next trip's time stamp:
+  // the last name before it.
   for (;;) {
+    ScanPos = NextTimeOrPlace(DataImage, ScanPos);
     if (ScanPos >= kImageSize) return false;
-    const std::uint8_t b = DataImage[ScanPos];
-    if (b == rcTime) return HasValue32(ScanPos);
-    if (b == rcPlace) {
-      ScanPos = TakePlace(DataImage, ScanPos, r.ToPlace);
-    } else if (b == rcFill) {
-      ScanPos = SkipFiller(DataImage, ScanPos);
-    } else {
-      ++ScanPos;
-    }
+    if (DataImage[ScanPos] == rcTime) return HasValue32(ScanPos);
+    ScanPos = TakePlace(DataImage, ScanPos, r.ToPlace);
   }
 }
 

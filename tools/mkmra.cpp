@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
       if (*number > vantora::kRingSize) return Usage("--unknown must be a file offset");
       options.unknown_pos = static_cast<std::size_t>(*number);
     } else if (arg == "--unknown-value") {
-      if (*number > 0xFF || !vantora::IsUnknownByte(static_cast<std::uint8_t>(*number))) {
+      if (*number > 0xFF || !vantora::IsUnknown(static_cast<std::uint8_t>(*number))) {
         return Usage("--unknown-value must be 0xEF, 0xF5-0xFD or 0xFF");
       }
       options.unknown_value = static_cast<std::uint8_t>(*number);

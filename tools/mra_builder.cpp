@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "journey/records.h"
 #include "text/cp1250.h"
 
 namespace vantora {
@@ -13,7 +14,7 @@ void MraBuilder::Put32(std::uint32_t v) {
 }
 
 MraBuilder& MraBuilder::Mark() {
-  return Raw({0xFE, 0xFE, 0xFE, 0xFE});
+  return Raw({rcEnd, rcEnd, rcEnd, rcEnd});
 }
 
 MraBuilder& MraBuilder::Place(std::string_view utf8_name) {
@@ -21,26 +22,26 @@ MraBuilder& MraBuilder::Place(std::string_view utf8_name) {
 }
 
 MraBuilder& MraBuilder::PlaceBytes(std::string_view cp1250_name) {
-  bytes_.push_back(0xF4);
+  bytes_.push_back(rcPlace);
   Raw(cp1250_name);
   bytes_.push_back(0x00);
   return *this;
 }
 
 MraBuilder& MraBuilder::Time(std::uint32_t packed_time) {
-  bytes_.push_back(0xF1);
+  bytes_.push_back(rcTime);
   Put32(packed_time);
   return *this;
 }
 
 MraBuilder& MraBuilder::Odometer(std::uint32_t metres) {
-  bytes_.push_back(0xF2);
+  bytes_.push_back(rcOdometer);
   Put32(metres);
   return *this;
 }
 
 MraBuilder& MraBuilder::Event(std::uint8_t code) {
-  return Raw({0xF3, code});
+  return Raw({rcEvent, code});
 }
 
 MraBuilder& MraBuilder::Speeds(std::initializer_list<int> kmh) {
@@ -53,7 +54,7 @@ MraBuilder& MraBuilder::Speed(int kmh, std::size_t count) {
 }
 
 MraBuilder& MraBuilder::Fill(std::size_t count) {
-  bytes_.insert(bytes_.end(), count, 0xF0);
+  bytes_.insert(bytes_.end(), count, rcFill);
   return *this;
 }
 
@@ -74,7 +75,7 @@ MraBuilder& MraBuilder::FillTo(std::size_t size) {
 
 std::vector<std::uint8_t> MraBuilder::Ring(std::size_t ring_size, std::size_t offset) const {
   if (bytes_.size() > ring_size) throw std::length_error("stream longer than the ring");
-  std::vector<std::uint8_t> ring(ring_size, 0xF0);
+  std::vector<std::uint8_t> ring(ring_size, rcFill);
   for (std::size_t i = 0; i < bytes_.size(); ++i) ring[(offset + i) % ring_size] = bytes_[i];
   return ring;
 }

@@ -265,17 +265,15 @@ class Simulator {
   int place_ = 0;
 };
 
-constexpr std::uint8_t kEnd = 0xFE;
-
 // Runs of four 0xFE in the ring, read round the wrap: the upload must hold the
 // marker and nothing that joins it or looks like a second one.
 std::size_t CountEndRuns(const std::vector<std::uint8_t>& file) {
-  std::vector<std::uint8_t> ring(kRingSize, 0xF0);
+  std::vector<std::uint8_t> ring(kRingSize, rcFill);
   std::copy(file.begin(), file.end(), ring.begin());
   std::size_t runs = 0;
   for (std::size_t p = 0; p < kRingSize; ++p) {
     bool run = true;
-    for (std::size_t k = 0; k < 4 && run; ++k) run = ring[(p + k) % kRingSize] == kEnd;
+    for (std::size_t k = 0; k < 4 && run; ++k) run = ring[(p + k) % kRingSize] == rcEnd;
     if (run) ++runs;
   }
   return runs;
@@ -290,7 +288,7 @@ std::optional<Recording> Upload(const Tape& tape, const RecorderOptions& options
   std::size_t oldest = 0;  // first stream index still in the ring
   std::size_t whole = 0;   // first whole record in the ring
   if (length + 4 <= options.size) {
-    rec.bytes.assign(options.size, 0xF0);
+    rec.bytes.assign(options.size, rcFill);
     std::copy(stream.begin(), stream.end(), rec.bytes.begin());
     rec.marker = length;
   } else if (options.size == kRingSize) {
@@ -298,20 +296,20 @@ std::optional<Recording> Upload(const Tape& tape, const RecorderOptions& options
     rec.wrapped = true;
     rec.marker = length % kRingSize;
     if (rec.marker > kRingSize - 4) return std::nullopt;  // the marker would straddle the wrap
-    rec.bytes.assign(kRingSize, 0xF0);
+    rec.bytes.assign(kRingSize, rcFill);
     oldest = length - (kRingSize - 4);
     whole = tape.BoundaryFrom(oldest);
     for (std::size_t i = oldest; i < length; ++i) {
       const bool cut = i < whole;
-      if (cut && options.keep_cut && stream[i] == kEnd) return std::nullopt;
-      rec.bytes[i % kRingSize] = cut && !options.keep_cut ? 0xF0 : stream[i];
+      if (cut && options.keep_cut && stream[i] == rcEnd) return std::nullopt;
+      rec.bytes[i % kRingSize] = cut && !options.keep_cut ? std::uint8_t{rcFill} : stream[i];
     }
     rec.cut_bytes = whole - oldest;
   } else {
     throw std::runtime_error("the recording needs " + std::to_string(length + 4) +
                              " bytes, more than the file size " + std::to_string(options.size));
   }
-  for (std::size_t k = 0; k < 4; ++k) rec.bytes[rec.marker + k] = kEnd;
+  for (std::size_t k = 0; k < 4; ++k) rec.bytes[rec.marker + k] = rcEnd;
   if (CountEndRuns(rec.bytes) != 1) return std::nullopt;
 
   rec.trips = tape.ClosesFrom(whole);
@@ -354,7 +352,7 @@ Recording SimulateRecorder(const RecorderOptions& options) {
   if (options.unknown_pos && *options.unknown_pos >= options.size) {
     throw std::invalid_argument("unknown position beyond the file");
   }
-  if (!IsUnknownByte(options.unknown_value)) throw std::invalid_argument("not an unknown byte");
+  if (!IsUnknown(options.unknown_value)) throw std::invalid_argument("not an unknown byte");
   if (options.start > UINT32_MAX - (static_cast<std::uint32_t>(options.days) + 2u) * 86400u) {
     throw std::invalid_argument("start too late for the recorder's clock");
   }

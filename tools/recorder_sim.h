@@ -6,11 +6,12 @@
 #include <optional>
 #include <vector>
 
+#include "journey/records.h"
 #include "tools/mra_builder.h"
 
 namespace vantora {
 
-inline constexpr std::size_t kRingSize = 65536;
+inline constexpr std::size_t kRingSize = kImageSize;
 
 struct RecorderOptions {
   std::uint32_t seed = 1;
@@ -42,10 +43,5 @@ struct Recording {
 // when the recording does not fit into `size` or no trip sample takes the
 // unknown byte.
 Recording SimulateRecorder(const RecorderOptions& options);
-
-// True for the bytes that no record code or sample uses.
-constexpr bool IsUnknownByte(std::uint8_t b) {
-  return b == 0xEF || (b >= 0xF5 && b <= 0xFD) || b == 0xFF;
-}
 
 }  // namespace vantora

@@ -47,6 +47,8 @@ struct DumpCase {
   bool unprivileged = false;
   // Sets a limit for the load; the load then runs in a child process.
   std::function<void()> limit = nullptr;
+  // Another user's file is part of the fault: only root can make one.
+  bool needs_root = false;
 };
 
 void PrintTo(const DumpCase& c, std::ostream* os) {
@@ -60,6 +62,7 @@ class DumpFaults : public FaultTest, public ::testing::WithParamInterface<DumpCa
 
 TEST_P(DumpFaults, MessageNewImageNoRefresh) {
   const DumpCase& c = GetParam();
+  if (c.needs_root && geteuid() != 0) GTEST_SKIP() << "needs a file of another user";
   LoadEarlier();
   const Shown before = Snapshot();
   const auto file = dir_ / "new.mra";
@@ -103,6 +106,18 @@ INSTANTIATE_TEST_SUITE_P(
                    if (geteuid() == 0 && ::chown(dir.c_str(), 65534, 65534) != 0) return;
                  },
                  kOpenError, true},
+        DumpCase{"AnotherUsersToroldInAStickyFolder",
+                 // The new file is made and written, but a sticky folder lets
+                 // no one but the owner replace "torold": the rename fails.
+                 [](const fs::path& dir) {
+                   std::ofstream(dir / "torold") << "theirs";
+                   fs::permissions(dir / "torold", fs::perms::all & ~(fs::perms::owner_exec |
+                                                                      fs::perms::group_exec |
+                                                                      fs::perms::others_exec));
+                   if (::chown((dir / "torold").c_str(), 65533, 65533) != 0) return;
+                   fs::permissions(dir, fs::perms::all | fs::perms::sticky_bit);
+                 },
+                 kOpenError, true, nullptr, true},
         DumpCase{"ToroldIsANamedPipe",
                  [](const fs::path& dir) { ::mkfifo((dir / "torold").c_str(), 0666); }, kOpenError},
         DumpCase{"ToroldIsADirectory",

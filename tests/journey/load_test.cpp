@@ -1,5 +1,6 @@
 #include <fstream>
 #include <iterator>
+#include <random>
 
 #include "journey/file_names.h"
 #include "journey/loader.h"
@@ -127,6 +128,42 @@ TEST_F(LoadTest, MarkerScanEdgeCases) {
     EXPECT_EQ(scan.count, c.runs) << c.what;
     if (c.runs > 0) {
       EXPECT_EQ(scan.first, c.first) << c.what;
+    }
+  }
+}
+
+// The marker scan and the rotation against their plain forms over staging
+// buffers with runs of rcEnd of every length, anywhere, the ends included.
+TEST(LoadSteps, MarkerScanAndRotationAsThePlainLoops) {
+  std::mt19937 rng(11);
+  for (int i = 0; i < 400; ++i) {
+    Image staging;
+    for (auto& b : staging) b = static_cast<std::uint8_t>(rng() % 3 == 0 ? rcEnd - 1 : rng());
+    for (int runs = static_cast<int>(rng() % 6); runs > 0; --runs) {
+      const std::uint32_t length = 1 + rng() % 9;
+      const std::uint32_t at =
+          rng() % 4 == 0 ? (rng() % 2 == 0 ? 0 : kImageSize - length) : rng() % (kImageSize - 9);
+      std::fill_n(staging.begin() + at, length, std::uint8_t{rcEnd});
+    }
+    MarkerScan plain;
+    for (std::uint32_t p = 0; p + 3 < kImageSize; ++p) {
+      if (staging[p] == rcEnd && staging[p + 1] == rcEnd && staging[p + 2] == rcEnd &&
+          staging[p + 3] == rcEnd && plain.count++ == 0) {
+        plain.first = p;
+      }
+    }
+    const MarkerScan scan = FindEndMarker(staging);
+    ASSERT_EQ(scan.count, plain.count) << i;
+    if (plain.count > 0) {
+      ASSERT_EQ(scan.first, plain.first) << i;
+    }
+
+    const std::uint32_t m =
+        i < 4 ? std::uint32_t{i == 0 ? 0u : kImageSize - i} : rng() % kImageSize;
+    Image image;
+    Rotate(staging, m, image);
+    for (std::uint32_t k = 0; k < kImageSize; ++k) {
+      ASSERT_EQ(image[k], staging[(m + k) % kImageSize]) << "m " << m << ", position " << k;
     }
   }
 }

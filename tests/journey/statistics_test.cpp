@@ -1,3 +1,6 @@
+#include <charconv>
+#include <random>
+
 #include "journey_fixture.h"
 
 namespace vantora {
@@ -131,6 +134,31 @@ TEST_F(StatisticsTest, ScrollPositionOfATrip) {
   Show(UtRecord{});
   Show(UtRecord{});
   EXPECT_EQ(view.scroll_changes, changes + 1);
+}
+
+// The text of a length in km as the double formula gave it, "%6.3f" of
+// metres * 0.001: every count up to a million, a million drawn from the whole
+// range, the hundred thousand largest, and the neighbours of every power of ten.
+TEST(FormatKilometresTest, AsTheDoubleFormulaForEveryKindOfCount) {
+  const auto formula = [](std::uint32_t metres) {
+    char buffer[32];
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, metres * 0.001, std::chars_format::fixed, 3);
+    std::string text(buffer, result.ptr);
+    if (text.size() < 6) text.insert(0, 6 - text.size(), ' ');
+    return text;
+  };
+  std::vector<std::uint32_t> counts;
+  for (std::uint32_t m = 0; m <= 1000000; ++m) counts.push_back(m);
+  std::mt19937 rng(8);
+  for (int i = 0; i < 1000000; ++i) counts.push_back(static_cast<std::uint32_t>(rng()));
+  for (std::uint32_t k = 0; k < 100000; ++k) counts.push_back(0xFFFFFFFFu - k);
+  for (std::uint64_t power = 10; power <= 0xFFFFFFFFu; power *= 10) {
+    for (std::uint64_t m = power - 1000; m <= power + 1000 && m <= 0xFFFFFFFFu; ++m) {
+      counts.push_back(static_cast<std::uint32_t>(m));
+    }
+  }
+  for (const std::uint32_t m : counts) ASSERT_EQ(FormatKilometres(m), formula(m)) << m;
 }
 
 }  // namespace

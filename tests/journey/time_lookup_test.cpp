@@ -1,4 +1,4 @@
-// The time lookup against the plain walk it replaces: one byte at a time
+// The time lookup against the plain walk (plain_walks.h): one byte at a time
 // back to the time stamp, one record at a time forward. Both must give the
 // same answer at every position of images of every shape.
 #include "journey/time_lookup.h"
@@ -13,6 +13,9 @@
 #include <random>
 #include <string>
 #include <vector>
+
+#include "tests/journey/generated_images.h"
+#include "tests/journey/plain_walks.h"
 
 namespace vantora {
 
@@ -32,137 +35,9 @@ void PrintTo(const TimeLookup& x, std::ostream* os) {
 
 namespace {
 
-TimeLookup PlainWalk(const Image& image, std::uint32_t a) {
-  const TimeLookup unknown;
-  if (a >= kImageSize) return unknown;
-  std::uint32_t p = a;
-  while (image[p] != rcTime) {
-    if (p == 0) return unknown;
-    --p;
-  }
-  if (!HasValue32(p)) return unknown;
-  PackedTime t = ReadValue32(image, p);
-  std::uint32_t q = p;
-  while (q < kImageSize) {
-    const std::uint8_t b = image[q];
-    if (IsSample(b)) {
-      if (q >= a) return TimeLookup::Found(t);
-      ++t;
-      ++q;
-      continue;
-    }
-    if (b == rcEnd) return unknown;
-    if (IsUnknown(b)) {
-      return TimeLookup::DataAt(q, b);
-    }
-    q = SkipRecord(image, q);
-  }
-  return unknown;
-}
-
-// How an image is made: the odds of each piece and how long its runs are.
-struct Shape {
-  const char* name;
-  int images;
-  // Every position of each image, or a sample of them.
-  bool every_position;
-  // Relative odds of: samples, filler, time stamp, odometer, event, place,
-  // end marker, unknown byte, one random byte.
-  std::array<int, 9> odds;
-  int max_sample_run;
-  int max_filler_run;
-  int max_place_name;
-  // Whether record values and names may hold 0xF1, which the search back
-  // stops at as if it were a time stamp.
-  bool values_hold_f1;
-  // A time stamp within the first 20 bytes, before everything else.
-  bool time_stamp_first;
-};
-
-enum Piece { kSamples, kFiller, kTime, kOdometer, kEvent, kPlace, kEnd, kUnknownByte, kNoise };
-
-class ImageMaker {
- public:
-  ImageMaker(const Shape& shape, unsigned seed) : shape_(shape), rng_(seed) {}
-
-  Image Make() {
-    Image image;
-    out_.clear();
-    if (shape_.time_stamp_first) {
-      out_.insert(out_.end(), Below(16), rcFill);
-      Record(rcTime, 4);
-    }
-    std::discrete_distribution<int> pick(shape_.odds.begin(), shape_.odds.end());
-    // Past the image's end, so that the last piece is cut off where it falls.
-    while (out_.size() < kImageSize + 64) {
-      switch (pick(rng_)) {
-        case kSamples:
-          for (int n = 1 + Below(shape_.max_sample_run); n > 0; --n) {
-            out_.push_back(static_cast<std::uint8_t>(Below(kMaxSample + 1)));
-          }
-          break;
-        case kFiller:
-          out_.insert(out_.end(), 1 + Below(shape_.max_filler_run), rcFill);
-          break;
-        case kTime:
-          Record(rcTime, 4);
-          break;
-        case kOdometer:
-          Record(rcOdometer, 4);
-          break;
-        case kEvent:
-          Record(rcEvent, 1);
-          break;
-        case kPlace:
-          out_.push_back(rcPlace);
-          for (int n = Below(shape_.max_place_name + 1); n > 0; --n) out_.push_back(NameByte());
-          out_.push_back(0);
-          break;
-        case kEnd:
-          out_.insert(out_.end(), 4, rcEnd);
-          break;
-        case kUnknownByte: {
-          static constexpr std::uint8_t kUnknown[] = {0xEF, 0xF5, 0xF8, 0xFB, 0xFD, 0xFF};
-          out_.push_back(kUnknown[Below(std::size(kUnknown))]);
-          break;
-        }
-        default:
-          out_.push_back(static_cast<std::uint8_t>(Below(256)));
-          break;
-      }
-    }
-    std::copy_n(out_.begin(), kImageSize, image.begin());
-    return image;
-  }
-
-  int Below(std::size_t n) { return static_cast<int>(rng_() % n); }
-
- private:
-  void Record(std::uint8_t code, int value_bytes) {
-    out_.push_back(code);
-    for (int i = 0; i < value_bytes; ++i) out_.push_back(ValueByte());
-  }
-
-  // Mostly small values, often record codes, so that the walk's skipping
-  // matters: a code byte read as a code would lead it astray.
-  std::uint8_t ValueByte() {
-    for (;;) {
-      const std::uint8_t b = Below(3) == 0 ? static_cast<std::uint8_t>(0xEF + Below(17))
-                                           : static_cast<std::uint8_t>(Below(256));
-      if (b != rcTime || shape_.values_hold_f1) return b;
-    }
-  }
-  std::uint8_t NameByte() {
-    for (;;) {
-      const std::uint8_t b = ValueByte();
-      if (b != 0) return b;
-    }
-  }
-
-  const Shape& shape_;
-  std::mt19937 rng_;
-  std::vector<std::uint8_t> out_;
-};
+using test::ImageMaker;
+using test::PlainTimeAt;
+using test::Shape;
 
 //                           samples filler time odo event place end unknown noise
 constexpr Shape kShapes[] = {
@@ -233,7 +108,7 @@ TEST(TimeLookupTest, AnswersAsThePlainWalkOnGeneratedImages) {
         for (int n = 0; n < 100; ++n) positions.push_back(maker.Below(kImageSize));
       }
       for (const std::uint32_t a : positions) {
-        const TimeLookup expected = PlainWalk(image, a);
+        const TimeLookup expected = PlainTimeAt(image, a);
         ASSERT_EQ(LookUpTimeAt(image, a), expected)
             << shape.name << ", seed " << seed << ", position " << a;
         ++seen[expected.kind];
@@ -277,7 +152,7 @@ TEST(TimeLookupTest, AnswersAsThePlainWalkAtTheEdges) {
     for (const auto& [at, bytes] : c.bytes)
       std::copy(bytes.begin(), bytes.end(), image.begin() + at);
     for (const std::uint32_t a : EdgesAndSpread()) {
-      ASSERT_EQ(LookUpTimeAt(image, a), PlainWalk(image, a)) << c.name << ", position " << a;
+      ASSERT_EQ(LookUpTimeAt(image, a), PlainTimeAt(image, a)) << c.name << ", position " << a;
     }
   }
 }
