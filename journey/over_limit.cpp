@@ -20,6 +20,14 @@ std::uint32_t CountOver(const Image& image, std::uint32_t p, std::uint32_t end) 
   return n;
 }
 
+// Adds the run of samples that starts at p; returns where it ends.
+std::uint32_t AddRun(const Image& image, std::uint32_t p, OverLimit& o) {
+  const std::uint32_t end = SampleRunEnd(image, p);
+  o.seconds += CountOver(image, p, end);
+  o.samples += end - p;
+  return end;
+}
+
 }  // namespace
 
 OverLimit TripOverLimit(const Image& image, const UtRecord& trip) {
@@ -29,13 +37,20 @@ OverLimit TripOverLimit(const Image& image, const UtRecord& trip) {
   // count it found. The trip's last run of samples ends at its close.
   std::uint32_t p = trip.StartPos + 5;
   while (p < kImageSize && o.samples < trip.SampleCount) {
-    if (IsSample(image[p])) {
-      const std::uint32_t end = SampleRunEnd(image, p);
-      o.seconds += CountOver(image, p, end);
-      o.samples += end - p;
-      p = end;
-    } else {
-      p = SkipRecord(image, p);
+    switch (KindOf(image[p])) {
+      case RecordKind::Sample:
+        p = AddRun(image, p, o);
+        break;
+      case RecordKind::Fill:
+      case RecordKind::Time:
+      case RecordKind::Odometer:
+      case RecordKind::Event:
+      case RecordKind::Place:
+      case RecordKind::End:
+      case RecordKind::Unknown:
+        // The scan closed the trip at whatever ended it; its count says when to stop.
+        p = SkipRecord(image, p);
+        break;
     }
   }
   return o;
@@ -45,20 +60,24 @@ OverLimit GlobalOverLimit(const Image& image) {
   OverLimit o;
   std::uint32_t p = 4;
   while (p < kImageSize) {
-    const std::uint8_t b = image[p];
-    if (IsSample(b)) {
-      const std::uint32_t end = SampleRunEnd(image, p);
-      o.seconds += CountOver(image, p, end);
-      o.samples += end - p;
-      p = end;
-    } else if (b == rcFill) {
-      p = SkipFiller(image, p);
-    } else if (IsUnknown(b)) {
-      // As the global labels, which keep their earlier texts: no figure of a walk that
-      // could not be completed.
-      return {};
-    } else {
-      p = SkipRecord(image, p);
+    switch (KindOf(image[p])) {
+      case RecordKind::Sample:
+        p = AddRun(image, p, o);
+        break;
+      case RecordKind::Fill:
+        p = SkipFiller(image, p);
+        break;
+      case RecordKind::Unknown:
+        // As the global labels, which keep their earlier texts: no figure of a walk that
+        // could not be completed.
+        return {};
+      case RecordKind::Time:
+      case RecordKind::Odometer:
+      case RecordKind::Event:
+      case RecordKind::Place:
+      case RecordKind::End:
+        p = SkipRecord(image, p);
+        break;
     }
   }
   return o;
