@@ -9,8 +9,10 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 #include "chart/gdi/gdi_surface.h"
+#include "form/form1_layout.h"
 #include "form/form_view.h"
 #include "form/tform1.h"
 
@@ -26,6 +28,8 @@ class Form1Window : private FormView {
  public:
   // Control identifiers, as WM_COMMAND names them.
   static constexpr int kListBox1Id = 1001;
+  // The menu's commands, numbered in the order of the command table.
+  static constexpr UINT kFirstCommandId = 101;
   static constexpr UINT_PTR kTimer1Id = 1;
   // Posted to the main window: the activation and a dropped file are served
   // after the message that brought them, as a queued call would be.
@@ -40,6 +44,8 @@ class Form1Window : private FormView {
   Form1Window& operator=(const Form1Window&) = delete;
 
   void Show(int show_command = SW_SHOWNORMAL);
+  // The number WM_COMMAND carries for the menu command of that name.
+  static UINT CommandId(std::string_view name);
   // The message loop, until a quit request; the wheel goes to the window under
   // the pointer when that is Graph.
   static void RunMessageLoop();
@@ -93,13 +99,17 @@ class Form1Window : private FormView {
   LRESULT OnFormMessage(UINT message, WPARAM wparam, LPARAM lparam);
   LRESULT OnGraphMessage(UINT message, WPARAM wparam, LPARAM lparam);
   void CreateControls();
-  HWND CreateChild(const wchar_t* window_class, const wchar_t* text, DWORD style, int x, int y,
-                   int width, int height, int id = 0);
+  HWND CreateComponent(const layout::Component& component);
+  HWND CreateChild(const wchar_t* window_class, const wchar_t* text, DWORD style,
+                   const layout::Component& component, int id = 0);
+  static HMENU CreateMainMenu();
+  // The member that holds the component of that name.
+  HWND& Slot(std::string_view name);
   void OnScroll(WORD request);
   // Moves ScrollBar1 within its range; a change raises ScrollBar1Change once.
   void MoveScroll(int position);
   void PaintGraph();
-  void PaintKurzorLabel(const DRAWITEMSTRUCT& item);
+  void PaintCentredLabel(const DRAWITEMSTRUCT& item);
 
   // Destroys the main window without the quit request of a user's close.
   struct WindowHolder {

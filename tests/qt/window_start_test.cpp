@@ -184,21 +184,22 @@ class WindowStartTest : public QObject {
     QCOMPARE(form.menuBar(), form.MainMenu1);
     const QList<QAction*> top = form.MainMenu1->actions();
     QCOMPARE(top.size(), 2);
-    QCOMPARE(top[0], form.File1->menuAction());
-    QCOMPARE(top[1], form.Inf1);
-    QCOMPARE(form.File1->title(), QStringLiteral("&Fájl"));
-    QCOMPARE(form.Inf1->text(), QStringLiteral("&Infó"));
-    QVERIFY(form.Inf1->menu() == nullptr);
-    const QList<QAction*> file = form.File1->actions();
+    QCOMPARE(top[0], form.Command("File1"));
+    QCOMPARE(top[1], form.Command("Inf1"));
+    QCOMPARE(form.Command("File1")->menu()->title(), QStringLiteral("&Fájl"));
+    QCOMPARE(form.Command("Inf1")->text(), QStringLiteral("&Infó"));
+    QVERIFY(form.Command("Inf1")->menu() == nullptr);
+    const QList<QAction*> file = form.Command("File1")->menu()->actions();
     QCOMPARE(file.size(), 3);
-    QCOMPARE(file[0], form.Open1);
-    QCOMPARE(file[1], form.N1);
-    QCOMPARE(file[2], form.Exit1);
-    QCOMPARE(form.Open1->text(), QStringLiteral("&Megnyitás"));
-    QVERIFY(form.N1->isSeparator());
-    QCOMPARE(form.N1->objectName(), QStringLiteral("N1"));
-    QCOMPARE(form.Exit1->text(), QStringLiteral("&Kilépés"));
-    for (const QAction* action : {form.Open1, form.Exit1, form.Inf1}) {
+    QCOMPARE(file[0], form.Command("Open1"));
+    QCOMPARE(file[1], form.Command("N1"));
+    QCOMPARE(file[2], form.Command("Exit1"));
+    QCOMPARE(form.Command("Open1")->text(), QStringLiteral("&Megnyitás"));
+    QVERIFY(form.Command("N1")->isSeparator());
+    QCOMPARE(form.Command("N1")->objectName(), QStringLiteral("N1"));
+    QCOMPARE(form.Command("Exit1")->text(), QStringLiteral("&Kilépés"));
+    for (const QAction* action :
+         {form.Command("Open1"), form.Command("Exit1"), form.Command("Inf1")}) {
       QVERIFY(action->shortcut().isEmpty());
     }
   }

@@ -12,7 +12,6 @@
 #include "chart/gdi/gdi_picture_file.h"
 #include "form/form_texts.h"
 #include "journey/journey_texts.h"
-#include "resource_ids.h"
 #include "tests/chart/gdi_fixture.h"
 #include "tests/chart/pixel_rows.h"
 #include "tests/form/memory_form_view.h"
@@ -79,8 +78,9 @@ bool QuitRequested() {
   return PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) != 0;
 }
 
-void Menu(const Form1Window& window, int id) {
-  SendMessageW(window.Form1, WM_COMMAND, MAKEWPARAM(id, 0), 0);
+// The menu command of that name, as the menu sends it.
+void Menu(const Form1Window& window, std::string_view name) {
+  SendMessageW(window.Form1, WM_COMMAND, MAKEWPARAM(Form1Window::CommandId(name), 0), 0);
 }
 
 void Tick(const Form1Window& window) {
@@ -214,7 +214,7 @@ TEST_F(Win32WindowTest, EveryComponentLiesAtItsPlaceWithItsSize) {
   EXPECT_EQ(WindowText(window.GroupBox2), L"Kurzorpozicioban");
 }
 
-TEST_F(Win32WindowTest, TheMenuComesFromTheResourceScript) {
+TEST_F(Win32WindowTest, TheMenuIsBuiltFromTheCommandTable) {
   Form1Window window(options_);
   ASSERT_EQ(GetMenu(window.Form1), window.MainMenu1);
   const auto text = [](HMENU menu, UINT position) {
@@ -225,14 +225,14 @@ TEST_F(Win32WindowTest, TheMenuComesFromTheResourceScript) {
   ASSERT_EQ(GetMenuItemCount(window.MainMenu1), 2);
   EXPECT_EQ(text(window.MainMenu1, 0), L"&Fájl");
   EXPECT_EQ(text(window.MainMenu1, 1), L"&Infó");
-  EXPECT_EQ(GetMenuItemID(window.MainMenu1, 1), static_cast<UINT>(VANTORA_MENU_INF1));
+  EXPECT_EQ(GetMenuItemID(window.MainMenu1, 1), Form1Window::CommandId("Inf1"));
   const HMENU file = GetSubMenu(window.MainMenu1, 0);
   ASSERT_EQ(GetMenuItemCount(file), 3);
   EXPECT_EQ(text(file, 0), L"&Megnyitás");
-  EXPECT_EQ(GetMenuItemID(file, 0), static_cast<UINT>(VANTORA_MENU_OPEN1));
+  EXPECT_EQ(GetMenuItemID(file, 0), Form1Window::CommandId("Open1"));
   EXPECT_NE(GetMenuState(file, 1, MF_BYPOSITION) & MF_SEPARATOR, 0u);  // N1
   EXPECT_EQ(text(file, 2), L"&Kilépés");
-  EXPECT_EQ(GetMenuItemID(file, 2), static_cast<UINT>(VANTORA_MENU_EXIT1));
+  EXPECT_EQ(GetMenuItemID(file, 2), Form1Window::CommandId("Exit1"));
 }
 
 // --- Menu commands and boxes ---------------------------------------------
@@ -246,7 +246,7 @@ TEST_F(Win32WindowTest, InfoShowsItsBoxOwnedByTheWindow) {
     seen = test::ReadBox(box);
     test::Press(box, IDOK);
   }});
-  Menu(window, VANTORA_MENU_INF1);
+  Menu(window, "Inf1");
   ASSERT_TRUE(helper.Done());
   EXPECT_EQ(owner, window.Form1);
   EXPECT_EQ(seen.caption, L"Infó");
@@ -259,7 +259,7 @@ bool loop_gave_up = false;
 
 TEST_F(Win32WindowTest, ExitBeforeTheLoopRunsEndsItOnceItDoes) {
   Form1Window window(options_);
-  Menu(window, VANTORA_MENU_EXIT1);
+  Menu(window, "Exit1");
   // Should the request be lost, the loop ends here after a while instead.
   loop_gave_up = false;
   const UINT_PTR guard = SetTimer(nullptr, 0, 10000, [](HWND, UINT, UINT_PTR, DWORD) {
@@ -284,7 +284,7 @@ TEST_F(Win32WindowTest, OpenTakesTheNameTypedIntoTheDialog) {
                         nullptr);
     test::Press(dialog, IDOK);
   }});
-  Menu(window, VANTORA_MENU_OPEN1);
+  Menu(window, "Open1");
   ASSERT_TRUE(helper.Done());
   EXPECT_EQ(filter.rfind(L"Menet Regisztrálló Adat fájl", 0), 0u) << filter;
   EXPECT_NE(WindowText(window.Form1).find(L"speeds.mra"), std::wstring::npos);
@@ -294,7 +294,7 @@ TEST_F(Win32WindowTest, OpenTakesTheNameTypedIntoTheDialog) {
 TEST_F(Win32WindowTest, OpenCancelledChangesNothing) {
   Form1Window window(options_);
   DialogHelper helper({[](HWND dialog) { test::Press(dialog, IDCANCEL); }});
-  Menu(window, VANTORA_MENU_OPEN1);
+  Menu(window, "Open1");
   ASSERT_TRUE(helper.Done());
   EXPECT_EQ(WindowText(window.Form1), L"[nincs fájl megnyitva !]");
 }
@@ -310,7 +310,7 @@ TEST_F(Win32WindowTest, AMissingFileIsNamedInTheBoxAsTheSystemSpellsIt) {
                          test::Press(dialog, IDOK);
                        },
                        test::Answer(seen, IDOK)});
-  Menu(window, VANTORA_MENU_OPEN1);
+  Menu(window, "Open1");
   ASSERT_TRUE(helper.Done()) << helper.StepsRun() << " steps, then "
                              << (helper.Unexpected().empty() ? std::wstring(L"nothing")
                                                              : helper.Unexpected()[0].text);
