@@ -81,7 +81,7 @@ TEST(Form1Menu, EntriesInTheirOrderWithTheirAccessKeys) {
     EXPECT_EQ(c.handler != nullptr, e.handler);
     EXPECT_EQ(layout::CommandIndex(e.name), i);
   }
-  EXPECT_EQ(layout::CommandIndex("Save1"), std::nullopt);
+  EXPECT_EQ(layout::CommandIndex("Nothing1"), std::nullopt);
 }
 
 TEST(Form1Menu, EachCommandReachesItsHandler) {

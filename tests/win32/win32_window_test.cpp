@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "chart/gdi/gdi_picture_file.h"
+#include "form/form1_menu.h"
 #include "form/form_texts.h"
 #include "journey/journey_texts.h"
 #include "tests/chart/gdi_fixture.h"
@@ -214,25 +215,36 @@ TEST_F(Win32WindowTest, EveryComponentLiesAtItsPlaceWithItsSize) {
   EXPECT_EQ(WindowText(window.GroupBox2), L"Kurzorpozicioban");
 }
 
+// Each entry in its menu, in its order, with its caption; what the captions
+// are, the table's own test holds.
 TEST_F(Win32WindowTest, TheMenuIsBuiltFromTheCommandTable) {
   Form1Window window(options_);
   ASSERT_EQ(GetMenu(window.Form1), window.MainMenu1);
-  const auto text = [](HMENU menu, UINT position) {
-    wchar_t buffer[64] = {};
-    GetMenuStringW(menu, position, buffer, 64, MF_BYPOSITION);
-    return std::wstring(buffer);
+  const auto check = [](HMENU menu, std::string_view parent, auto& self) -> void {
+    int position = 0;
+    for (const layout::Command& command : layout::kMenu) {
+      if (command.parent != parent) continue;
+      SCOPED_TRACE(std::string(command.name));
+      wchar_t text[64] = {};
+      GetMenuStringW(menu, position, text, 64, MF_BYPOSITION);
+      const UINT state = GetMenuState(menu, position, MF_BYPOSITION);
+      if (command.IsSeparator()) {
+        EXPECT_NE(state & MF_SEPARATOR, 0u);
+      } else {
+        EXPECT_EQ(text, WideFromCp1250(command.caption.view()));
+      }
+      if (layout::OpensSubmenu(command)) {
+        const HMENU submenu = GetSubMenu(menu, position);
+        ASSERT_NE(submenu, nullptr);
+        self(submenu, command.name, self);
+      } else if (!command.IsSeparator()) {
+        EXPECT_EQ(GetMenuItemID(menu, position), Form1Window::CommandId(command.name));
+      }
+      ++position;
+    }
+    EXPECT_EQ(GetMenuItemCount(menu), position);
   };
-  ASSERT_EQ(GetMenuItemCount(window.MainMenu1), 2);
-  EXPECT_EQ(text(window.MainMenu1, 0), L"&Fájl");
-  EXPECT_EQ(text(window.MainMenu1, 1), L"&Infó");
-  EXPECT_EQ(GetMenuItemID(window.MainMenu1, 1), Form1Window::CommandId("Inf1"));
-  const HMENU file = GetSubMenu(window.MainMenu1, 0);
-  ASSERT_EQ(GetMenuItemCount(file), 3);
-  EXPECT_EQ(text(file, 0), L"&Megnyitás");
-  EXPECT_EQ(GetMenuItemID(file, 0), Form1Window::CommandId("Open1"));
-  EXPECT_NE(GetMenuState(file, 1, MF_BYPOSITION) & MF_SEPARATOR, 0u);  // N1
-  EXPECT_EQ(text(file, 2), L"&Kilépés");
-  EXPECT_EQ(GetMenuItemID(file, 2), Form1Window::CommandId("Exit1"));
+  check(window.MainMenu1, "", check);
 }
 
 // --- Menu commands and boxes ---------------------------------------------
