@@ -14,6 +14,7 @@
 #include "form/form1_menu.h"
 #include "resource_ids.h"
 #include "text/cp1250.h"
+#include "text/program_path.h"
 #include "win32/message_box.h"
 #include "win32/open_dialog.h"
 #include "win32/wide_text.h"
@@ -406,26 +407,13 @@ void Form1Window::Terminate() {
 }
 
 std::filesystem::path Form1Window::ProgramPath() {
-  return OwnExecutablePath();
-}
-
-std::filesystem::path OwnExecutablePath() {
-  std::vector<wchar_t> name(MAX_PATH);
-  for (;;) {
-    const DWORD length = GetModuleFileNameW(nullptr, name.data(), static_cast<DWORD>(name.size()));
-    if (length == 0) return {};
-    if (length < name.size()) return std::filesystem::path(std::wstring(name.data(), length));
-    name.resize(name.size() * 2);
-  }
+  return vantora::ProgramPath();
 }
 
 StartOptions StartOptionsOfThisRun() {
   StartOptions options;
-  int count = 0;
-  LPWSTR* args = CommandLineToArgvW(GetCommandLineW(), &count);
-  if (args != nullptr && count > 1) options.first_argument = std::filesystem::path(args[1]);
-  if (args != nullptr) LocalFree(args);
-  options.program_dir = OwnExecutablePath().parent_path();
+  options.first_argument = FirstArgument(0, nullptr);
+  options.program_dir = ProgramPath().parent_path();
   return options;
 }
 

@@ -18,9 +18,7 @@
 
 namespace vantora {
 
-// The running executable's full path; empty when it cannot be known.
-std::filesystem::path OwnExecutablePath();
-// This run's options: the first argument of the wide command line, which keeps
+// This run's options: the first argument as the system passed it, which keeps
 // every character of a name, and the executable's folder.
 StartOptions StartOptionsOfThisRun();
 
