@@ -249,6 +249,10 @@ UINT Form1Window::CommandId(std::string_view name) {
 void Form1Window::Show(int show_command) {
   ShowWindow(Form1, show_command);
   UpdateWindow(Form1);
+  // A box closed during start-up has already made the hidden window the
+  // active one, and showing an active window brings no new activation: its
+  // first appearance is the activation then.
+  if (GetActiveWindow() == Form1) PostMessageW(Form1, kActivatedMessage, 0, 0);
 }
 
 void Form1Window::RunMessageLoop() {
@@ -464,7 +468,7 @@ LRESULT Form1Window::OnFormMessage(UINT message, WPARAM wparam, LPARAM lparam) {
       }
       break;
     case kActivatedMessage:
-      if (form_) form_->WindowActivated();
+      if (form_ && IsWindowVisible(Form1)) form_->WindowActivated();
       return 0;
     case WM_DROPFILES: {
       const auto drop = reinterpret_cast<HDROP>(wparam);
