@@ -160,7 +160,7 @@ HWND Form1Window::CreateComponent(const layout::Component& c) {
       return image;
     }
     case layout::Kind::ScrollBar: {
-      const HWND bar = CreateChild(L"SCROLLBAR", L"", SBS_VERT, c);
+      const HWND bar = CreateChild(L"SCROLLBAR", L"", SBS_VERT | WS_TABSTOP, c);
       SCROLLINFO range{};
       range.cbSize = sizeof(range);
       range.fMask = SIF_RANGE | SIF_POS | SIF_PAGE;
@@ -249,6 +249,10 @@ UINT Form1Window::CommandId(std::string_view name) {
 void Form1Window::Show(int show_command) {
   ShowWindow(Form1, show_command);
   UpdateWindow(Form1);
+  // The keyboard starts on the first control of the tab order.
+  if (GetActiveWindow() == Form1 && (focus_ == nullptr || !IsChild(Form1, GetFocus()))) {
+    SetFocus(Slot(layout::kTabOrder.front()));
+  }
   // A box closed during start-up has already made the hidden window the
   // active one, and showing an active window brings no new activation: its
   // first appearance is the activation then.
@@ -257,20 +261,34 @@ void Form1Window::Show(int show_command) {
 
 void Form1Window::RunMessageLoop() {
   MSG message;
-  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-    if (message.message == WM_MOUSEWHEEL) {
-      // The chart scrolls under the pointer, whichever control has the keyboard.
-      const POINT at{GET_X_LPARAM(message.lParam), GET_Y_LPARAM(message.lParam)};
-      const HWND under = WindowFromPoint(at);
-      wchar_t name[32] = {};
-      if (under != nullptr && GetClassNameW(under, name, 32) > 0 &&
-          std::wstring_view(name) == kGraphClass) {
-        message.hwnd = under;
-      }
+  while (GetMessageW(&message, nullptr, 0, 0) > 0) Dispatch(message);
+}
+
+void Form1Window::Dispatch(MSG& message) {
+  if (message.message == WM_MOUSEWHEEL) {
+    // The chart scrolls under the pointer, whichever control has the keyboard.
+    const POINT at{GET_X_LPARAM(message.lParam), GET_Y_LPARAM(message.lParam)};
+    const HWND under = WindowFromPoint(at);
+    wchar_t name[32] = {};
+    if (under != nullptr && GetClassNameW(under, name, 32) > 0 &&
+        std::wstring_view(name) == kGraphClass) {
+      message.hwnd = under;
     }
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
   }
+  // The dialog manager moves the keyboard between the controls (Tab, Shift+Tab)
+  // in the order they were created, which is the layout's tab order.
+  const HWND root = message.hwnd != nullptr ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
+  wchar_t name[32] = {};
+  if (root != nullptr && GetClassNameW(root, name, 32) > 0 &&
+      std::wstring_view(name) == kFormClass && IsDialogMessageW(root, &message)) {
+    return;
+  }
+  TranslateMessage(&message);
+  DispatchMessageW(&message);
+}
+
+HWND Form1Window::Component(std::string_view name) {
+  return Slot(name);
 }
 
 // --- FormView ------------------------------------------------------------
@@ -461,12 +479,20 @@ LRESULT Form1Window::OnFormMessage(UINT message, WPARAM wparam, LPARAM lparam) {
       }
       break;
     case WM_ACTIVATE:
+      if (LOWORD(wparam) == WA_INACTIVE) {
+        // Where the keyboard was, to give it back on the return.
+        const HWND focus = GetFocus();
+        if (focus != nullptr && IsChild(Form1, focus)) focus_ = focus;
+        return 0;
+      }
       // Only the shown window counts: a box closed during start-up hands the
       // activation back to its owner before it is shown.
-      if (LOWORD(wparam) != WA_INACTIVE && IsWindowVisible(Form1)) {
-        PostMessageW(Form1, kActivatedMessage, 0, 0);
+      if (IsWindowVisible(Form1)) PostMessageW(Form1, kActivatedMessage, 0, 0);
+      DefWindowProcW(Form1, message, wparam, lparam);
+      if (HIWORD(wparam) == 0 && IsWindowVisible(Form1)) {
+        SetFocus(focus_ != nullptr && IsWindow(focus_) ? focus_ : Slot(layout::kTabOrder.front()));
       }
-      break;
+      return 0;
     case kActivatedMessage:
       if (form_ && IsWindowVisible(Form1)) form_->WindowActivated();
       return 0;
@@ -517,6 +543,9 @@ LRESULT Form1Window::OnGraphMessage(UINT message, WPARAM wparam, LPARAM lparam) 
       return 0;
     case WM_ERASEBKGND:
       return 1;  // WM_PAINT fills every pixel
+    case WM_GETDLGCODE:
+      // The arrows are the chart's own keys, not the dialog manager's.
+      return DLGC_WANTARROWS;
     case WM_MOUSEMOVE:
       if (form_) form_->GraphMouseMove(left_held, GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam));
       return 0;

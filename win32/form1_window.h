@@ -47,6 +47,10 @@ class Form1Window : private FormView {
   // The message loop, until a quit request; the wheel goes to the window under
   // the pointer when that is Graph.
   static void RunMessageLoop();
+  // The loop's handling of one message.
+  static void Dispatch(MSG& message);
+  // The component of the layout of that name.
+  HWND Component(std::string_view name);
 
   TForm1& Logic() { return *form_; }
   // The pictures handed to Graph so far, and the last of them.
@@ -126,6 +130,8 @@ class Form1Window : private FormView {
   GdiPicture graph_picture_;
   int pictures_shown_ = 0;
   std::filesystem::path dropped_;
+  // The control that had the keyboard when the window was last left.
+  HWND focus_ = nullptr;
   std::unique_ptr<TForm1> form_;
 };
 

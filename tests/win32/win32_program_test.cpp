@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -105,11 +106,12 @@ TEST_F(Win32ProgramTest, TheFirstActivationOffersTheAssociationOnce) {
   EXPECT_TRUE(none.Done());
 }
 
-// Runs the thread's messages for a while, as the loop would once the window shows.
-void RunMessagesFor(DWORD milliseconds) {
+// Runs the thread's messages for a while, as the loop would once the window
+// shows, or until `done`.
+void RunMessagesFor(DWORD milliseconds, const std::function<bool()>& done = nullptr) {
   const DWORD until = GetTickCount() + milliseconds;
   MSG message;
-  while (GetTickCount() < until) {
+  while (GetTickCount() < until && !(done && done())) {
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
       TranslateMessage(&message);
       DispatchMessageW(&message);
@@ -152,7 +154,7 @@ TEST_F(Win32ProgramTest, AfterAStartUpBoxTheFirstAppearanceAsksOnce) {
     SeenBox seen;
     DialogHelper question({test::Answer(seen, IDNO)}, std::chrono::seconds(5));
     window->Show();
-    RunMessagesFor(500);
+    RunMessagesFor(5000, [&] { return question.StepsRun() == 1; });
     ASSERT_TRUE(question.Done());
     EXPECT_EQ(seen.text, kQuestion);
     EXPECT_EQ(Get(HKEY_LOCAL_MACHINE, kShared, kFlagW), Sz(L"True"));

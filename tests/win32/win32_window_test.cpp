@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "chart/gdi/gdi_picture_file.h"
+#include "form/form1_layout.h"
 #include "form/form1_menu.h"
 #include "form/form_texts.h"
 #include "journey/journey_texts.h"
@@ -444,6 +445,66 @@ TEST_F(Win32WindowTest, TheChartsKeysAndWheelMoveTheBar) {
   // A notch towards the user scrolls forward by the user's lines.
   SendMessageW(window.Graph, WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), 0);
   EXPECT_EQ(Scroll(window.ScrollBar1).nPos, 255 + static_cast<int>(lines));
+}
+
+// A key pressed as the user would: to the control with the focus, through the
+// program's own loop.
+void PressKey(WPARAM key, bool shift = false) {
+  BYTE keys[256] = {};
+  GetKeyboardState(keys);
+  keys[VK_SHIFT] = shift ? 0x80 : 0;
+  SetKeyboardState(keys);
+  PostMessageW(GetFocus(), WM_KEYDOWN, key, 1);
+  PostMessageW(GetFocus(), WM_KEYUP, key, 1 | (3u << 30));
+  // The key's own messages; the timer's are left for later.
+  MSG message;
+  while (PeekMessageW(&message, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) {
+    Form1Window::Dispatch(message);
+  }
+  keys[VK_SHIFT] = 0;
+  SetKeyboardState(keys);
+}
+
+TEST_F(Win32WindowTest, TheKeyboardStartsOnTheScrollBarAndTabFollowsTheLayout) {
+  Form1Window window(options_);
+  window.Show();
+  ASSERT_EQ(GetFocus(), window.ScrollBar1);
+  // The scroll bar's own keys while it has the focus.
+  SendMessageW(window.Form1, WM_VSCROLL, MAKEWPARAM(SB_TOP, 0),
+               reinterpret_cast<LPARAM>(window.ScrollBar1));
+  const int start = Scroll(window.ScrollBar1).nPos;
+  ASSERT_EQ(start, 0);
+  PressKey(VK_NEXT);
+  EXPECT_EQ(Scroll(window.ScrollBar1).nPos, start + 256);
+  PressKey(VK_DOWN);
+  EXPECT_EQ(Scroll(window.ScrollBar1).nPos, start + 257);
+  // Tab through the controls that take the keyboard, in the layout's order and
+  // round again; Shift+Tab the other way.
+  std::vector<HWND> order;
+  for (const std::string_view name : layout::kTabOrder) {
+    order.push_back(window.Component(name));
+  }
+  for (std::size_t i = 1; i <= order.size(); ++i) {
+    PressKey(VK_TAB);
+    EXPECT_EQ(GetFocus(), order[i % order.size()]) << i;
+  }
+  PressKey(VK_TAB, true);
+  EXPECT_EQ(GetFocus(), order.back());
+  // The chart, clicked, takes its keys, arrows included.
+  SendMessageW(window.Graph, WM_LBUTTONDOWN, 0, MAKELPARAM(10, 10));
+  SendMessageW(window.Graph, WM_LBUTTONUP, 0, MAKELPARAM(10, 10));
+  ASSERT_EQ(GetFocus(), window.Graph);
+  const int before = Scroll(window.ScrollBar1).nPos;
+  PressKey(VK_DOWN);
+  EXPECT_EQ(Scroll(window.ScrollBar1).nPos, before + 1);
+  PressKey(VK_PRIOR);
+  EXPECT_EQ(Scroll(window.ScrollBar1).nPos, before + 1 - 256);
+  EXPECT_EQ(GetFocus(), window.Graph);
+  // Away and back, the focus returns where it was.
+  SendMessageW(window.Form1, WM_ACTIVATE, WA_INACTIVE, 0);
+  SetFocus(nullptr);
+  SendMessageW(window.Form1, WM_ACTIVATE, WA_ACTIVE, 0);
+  EXPECT_EQ(GetFocus(), window.Graph);
 }
 
 // --- The chart -------------------------------------------------------------
