@@ -1,6 +1,7 @@
 #include "form/tform1.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 
@@ -113,12 +114,16 @@ void TForm1::GraphMouseDown(bool left_held, int x, int y) {
 }
 
 void TForm1::GraphWheel(int angle_delta, int lines_per_notch) {
-  constexpr int kNotch = 120;
-  wheel_remainder_ += angle_delta * lines_per_notch;
-  const int steps = wheel_remainder_ / kNotch;
+  constexpr std::int64_t kNotch = 120;
+  // In 64 bits: a wheel of 32768 eighths at the largest setting is far inside
+  // them, where an int would turn the direction around.
+  wheel_remainder_ += std::int64_t{angle_delta} * lines_per_notch;
+  const std::int64_t steps = wheel_remainder_ / kNotch;
   if (steps == 0) return;
   wheel_remainder_ -= steps * kNotch;
-  view_.SetScrollPosition(view_.ScrollPosition() - steps * kSmallStep);
+  const std::int64_t to = view_.ScrollPosition() - steps * kSmallStep;
+  view_.SetScrollPosition(
+      static_cast<int>(std::clamp<std::int64_t>(to, 0, std::max(view_.ScrollMaximum(), 0))));
 }
 
 void TForm1::GraphKey(ChartKey key) {

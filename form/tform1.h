@@ -10,6 +10,7 @@
 // settings/.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 
@@ -84,7 +85,7 @@ class TForm1 {
   FormView& view_;
   SettingsBoxes settings_boxes_{view_};
   bool activated_ = false;
-  int wheel_remainder_ = 0;
+  std::int64_t wheel_remainder_ = 0;
 };
 
 }  // namespace vantora

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -568,8 +569,11 @@ LRESULT Form1Window::OnGraphMessage(UINT message, WPARAM wparam, LPARAM lparam) 
       UINT lines = 3;
       SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &lines, 0);
       // "One screen at a time" scrolls by the large step of a notch.
+      // Past the largest int, a count that large is as good as the largest.
       const int per_notch =
-          lines == WHEEL_PAGESCROLL ? TForm1::kLargeStep : static_cast<int>(lines);
+          lines == WHEEL_PAGESCROLL
+              ? TForm1::kLargeStep
+              : static_cast<int>(std::min<UINT>(lines, std::numeric_limits<int>::max()));
       if (form_) form_->GraphWheel(GET_WHEEL_DELTA_WPARAM(wparam), per_notch);
       return 0;
     }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <fstream>
 #include <memory>
 #include <stdexcept>
@@ -248,6 +249,37 @@ TEST_F(TForm1Test, TheWheelScrollsInSmallStepsAndFineWheelsAddUp) {
   EXPECT_EQ(view.shown.ScrollPosition(), 103);
   form->GraphWheel(-15, 1);
   EXPECT_EQ(view.shown.ScrollPosition(), 104);
+  // What is left over after a step counts towards the next one.
+  form->GraphWheel(-60, 3);  // 180: one step and 60 over
+  EXPECT_EQ(view.shown.ScrollPosition(), 105);
+  form->GraphWheel(-60, 3);  // 60 + 180: two steps
+  EXPECT_EQ(view.shown.ScrollPosition(), 107);
+}
+
+// However many lines a notch is set to, the wheel keeps its direction and
+// stops at the ends.
+TEST_F(TForm1Test, AHugeWheelSettingGoesToTheEndItPointsTo) {
+  const int maximum = 6516;
+  struct Case {
+    int angle;
+    int lines;
+    int to;
+  };
+  const Case cases[] = {
+      {-120, 100000000, maximum}, {120, 100000000, 0}, {-120, INT_MAX, maximum}, {120, INT_MAX, 0},
+      {-32768, INT_MAX, maximum}, {32767, INT_MAX, 0}, {-1, INT_MAX, maximum},   {1, INT_MAX, 0},
+  };
+  for (const Case& c : cases) {
+    const auto form = Start(Options());
+    view.shown.SetScrollMaximum(maximum);
+    view.shown.SetScrollPosition(3000);
+    form->GraphWheel(c.angle, c.lines);
+    EXPECT_EQ(view.shown.ScrollPosition(), c.to) << c.angle << " x " << c.lines;
+    // Less than a notch is left over: one more notch the same way is one step.
+    view.shown.SetScrollPosition(3000);
+    form->GraphWheel(c.angle > 0 ? 120 : -120, 1);
+    EXPECT_EQ(view.shown.ScrollPosition(), c.angle > 0 ? 2999 : 3001) << c.angle;
+  }
 }
 
 TEST_F(TForm1Test, TheSettingsModulesBoxesAreTheWindowsOwn) {

@@ -447,6 +447,46 @@ TEST_F(Win32WindowTest, TheChartsKeysAndWheelMoveTheBar) {
   EXPECT_EQ(Scroll(window.ScrollBar1).nPos, 255 + static_cast<int>(lines));
 }
 
+// The user's wheel setting, for the test's time.
+class WheelLines {
+ public:
+  explicit WheelLines(UINT lines) {
+    SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &old_, 0);
+    ok_ = SystemParametersInfoW(SPI_SETWHEELSCROLLLINES, lines, nullptr, 0) != 0;
+  }
+  ~WheelLines() { SystemParametersInfoW(SPI_SETWHEELSCROLLLINES, old_, nullptr, 0); }
+  bool ok() const { return ok_; }
+
+ private:
+  UINT old_ = 3;
+  bool ok_ = false;
+};
+
+TEST_F(Win32WindowTest, AHugeWheelSettingKeepsTheWheelsDirection) {
+  Form1Window window(options_);
+  struct Case {
+    UINT lines;
+    int from, delta, to;
+  };
+  const Case cases[] = {
+      {100000000, 3000, -WHEEL_DELTA, 6516},        {100000000, 3000, WHEEL_DELTA, 0},
+      {4294967294u, 3000, -WHEEL_DELTA, 6516},      {4294967294u, 3000, WHEEL_DELTA, 0},
+      {WHEEL_PAGESCROLL, 3000, -WHEEL_DELTA, 3256}, {WHEEL_PAGESCROLL, 3000, WHEEL_DELTA, 2744},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lines);
+    const WheelLines setting(c.lines);
+    ASSERT_TRUE(setting.ok());
+    SCROLLINFO info{};
+    info.cbSize = sizeof(info);
+    info.fMask = SIF_POS;
+    info.nPos = c.from;
+    SetScrollInfo(window.ScrollBar1, SB_CTL, &info, FALSE);
+    SendMessageW(window.Graph, WM_MOUSEWHEEL, MAKEWPARAM(0, c.delta), 0);
+    EXPECT_EQ(Scroll(window.ScrollBar1).nPos, c.to) << c.delta;
+  }
+}
+
 // A key pressed as the user would: to the control with the focus, through the
 // program's own loop.
 void PressKey(WPARAM key, bool shift = false) {
