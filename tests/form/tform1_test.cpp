@@ -17,13 +17,10 @@
 #include "settings/message_sink.h"
 #include "settings/registry_settings.h"
 #include "tests/form/memory_form_view.h"
+#include "tests/settings/temp_registry.h"
 #include "tests/support/working_folder.h"
 #include "text/cp1250.h"
 #include "tools/mra_builder.h"
-
-#ifndef _WIN32
-#include "tests/settings/temp_registry.h"
-#endif
 
 namespace vantora {
 namespace {
@@ -303,24 +300,28 @@ TEST_F(TForm1Test, TheSettingsModulesBoxesAreTheWindowsOwn) {
   EXPECT_EQ(GetMessageSink(), nullptr);
 }
 
-#ifndef _WIN32
 TEST_F(TForm1Test, TheFirstActivationOffersTheAssociationOnce) {
   test::TempRegistry registry;
   const auto form = Start(Options());
   view.shown.answers.push_back(Answer::No);
   form->WindowActivated();
-  form->WindowActivated();  // back from its own box
   ASSERT_EQ(view.shown.messages().size(), 1u);
   EXPECT_EQ(view.shown.messages()[0].caption.Utf8(), "Vantora Kérdés");
   EXPECT_EQ(view.shown.messages()[0].icon, Icon::Question);
   EXPECT_TRUE(ReadSharedBool("MraFileAssociation", false));
+  // Later activations come back from the window's own boxes and never reach
+  // the question, whatever the flag says by then.
+  WriteSharedBool("MraFileAssociation", false);
+  form->WindowActivated();
+  form->WindowActivated();
+  EXPECT_EQ(view.shown.messages().size(), 1u);
   // Another start asks nothing: the flag says it was asked.
+  WriteSharedBool("MraFileAssociation", true);
   MemoryFormView again;
   TForm1 second(again, Options());
   second.WindowActivated();
   EXPECT_TRUE(again.shown.messages().empty());
 }
-#endif
 
 }  // namespace
 }  // namespace vantora
