@@ -72,7 +72,7 @@ class TForm1 {
   // is 120), `lines_per_notch` the user's setting; moves ScrollBar1 in small
   // steps, finer wheels adding up until they make one.
   void GraphWheel(int angle_delta, int lines_per_notch);
-  // The chart's keys; false for a key the chart does not take.
+  // The chart's keys: each moves ScrollBar1 as the scroll bar's own key would.
   void GraphKey(ChartKey key);
 
   // The state of the run.
