@@ -10,8 +10,19 @@
 #include "chart/start_background.h"
 #include "form/form_texts.h"
 #include "settings/association.h"
+#include "text/program_path.h"
 
 namespace vantora {
+
+StartOptions StartOptionsFor(std::optional<std::filesystem::path> first_argument) {
+  StartOptions options;
+  // From the system, as it names it: a folder whose name is not valid text is still found.
+  if (const auto program = ProgramPath(); !program.empty()) {
+    options.program_dir = program.parent_path();
+  }
+  options.first_argument = std::move(first_argument);
+  return options;
+}
 
 TForm1::TForm1(FormView& view, const StartOptions& options) : journey(view), view_(view) {
   Chart.BackgroundSource = Background::None;

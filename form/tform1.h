@@ -29,6 +29,10 @@ struct StartOptions {
   std::filesystem::path program_dir;
 };
 
+// The options of this run: `first_argument` (FirstArgument of text/program_path.h)
+// and the running executable's folder, from the system.
+StartOptions StartOptionsFor(std::optional<std::filesystem::path> first_argument);
+
 // What the chart's own keys do: the scroll bar's keys.
 enum class ChartKey { PageUp, PageDown, Home, End, Up, Down };
 

@@ -33,10 +33,11 @@ void MakeFixedLabel(QLabel* label) {
 
 }  // namespace
 
-Form1Window::Form1Window(const WindowOptions& options, QWidget* parent)
+Form1Window::Form1Window(const StartOptions& options, QWidget* parent,
+                         const QString& bitmap_resource)
     : QMainWindow(parent),
       surface_([this](const QImage& picture) { Graph->setPixmap(QPixmap::fromImage(picture)); },
-               options.bitmap_resource) {
+               bitmap_resource) {
   setObjectName(QStringLiteral("TForm1"));
   setAcceptDrops(true);
   BuildComponents();

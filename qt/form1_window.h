@@ -19,7 +19,6 @@
 #include "form/form_view.h"
 #include "form/tform1.h"
 #include "qt/open_dialog.h"
-#include "qt/start_options.h"
 
 namespace vantora {
 
@@ -29,7 +28,9 @@ class Form1Window : public QMainWindow, private FormView {
  public:
   // Builds the components and runs TForm1's start-up; the caller shows the
   // window. An error that leaves the constructor means the program cannot run.
-  explicit Form1Window(const WindowOptions& options, QWidget* parent = nullptr);
+  // `bitmap_resource` is the built-in background, which tests replace.
+  explicit Form1Window(const StartOptions& options, QWidget* parent = nullptr,
+                       const QString& bitmap_resource = QStringLiteral(":/Bitmap1"));
   ~Form1Window() override;
 
   TForm1& Logic() { return *form_; }

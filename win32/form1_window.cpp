@@ -433,13 +433,6 @@ std::filesystem::path Form1Window::ProgramPath() {
   return vantora::ProgramPath();
 }
 
-StartOptions StartOptionsOfThisRun() {
-  StartOptions options;
-  options.first_argument = FirstArgument(0, nullptr);
-  options.program_dir = ProgramPath().parent_path();
-  return options;
-}
-
 // --- Messages ------------------------------------------------------------
 
 LRESULT CALLBACK Form1Window::FormProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {

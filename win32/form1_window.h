@@ -18,10 +18,6 @@
 
 namespace vantora {
 
-// This run's options: the first argument as the system passed it, which keeps
-// every character of a name, and the executable's folder.
-StartOptions StartOptionsOfThisRun();
-
 class Form1Window : private FormView {
  public:
   // Control identifiers, as WM_COMMAND names them.

@@ -330,13 +330,13 @@ class WindowStartTest : public QObject {
     QFETCH(bool, quits);
     auto options = test::OptionsIn(file ? test::FolderWithBackground(kFileBackground)
                                         : test::NewFolder("program"));
-    if (!resource) options.bitmap_resource = QStringLiteral(":/NoSuchBitmap");
     // The program's folder counts, not the working folder.
     test::WriteBitmap("hatter.bmp", 0xFF00FF00);
 
     ModalDriver driver;
     if (answer != 0) driver.Answer(static_cast<QMessageBox::StandardButton>(answer));
-    Form1Window form(options);
+    Form1Window form(options, nullptr,
+                     resource ? QStringLiteral(":/Bitmap1") : QStringLiteral(":/NoSuchBitmap"));
     QCOMPARE(driver.unexpected(), 0);
     QCOMPARE(int(form.Logic().Chart.BackgroundSource), source);
     QVERIFY(form.Timer1->isActive());
