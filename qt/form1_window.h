@@ -35,8 +35,8 @@ class Form1Window : public QMainWindow, private FormView {
 
   TForm1& Logic() { return *form_; }
   Journey& journey() { return form_->journey; }
-  // The picture that ChartBitmap holds.
-  const QImage& ChartPicture() const { return surface_.picture(); }
+  // ChartBitmap, the surface the chart is drawn on, as the Win32 window has it.
+  const QtChartSurface& Surface() const { return surface_; }
 
   // The components of the layout, built from its description (form/).
   QWidget* ClientArea = nullptr;

@@ -52,6 +52,7 @@ class Form1Window : private FormView {
   // The pictures handed to Graph so far, and the last of them.
   int PicturesShown() const { return pictures_shown_; }
   const GdiPicture& GraphPicture() const { return graph_picture_; }
+  // ChartBitmap, the surface the chart is drawn on.
   GdiSurface& Surface() { return surface_; }
 
   // The components of the layout.

@@ -89,8 +89,8 @@ class WindowStartTest : public QObject {
     QCOMPARE(form.ScrollBar1->value(), 6516);
 
     QCOMPARE(form.Logic().Chart.BackgroundSource, Background::File);
-    QCOMPARE(form.ChartPicture().size(), QSize(600, 400));
-    QCOMPARE(form.ChartPicture().pixel(10, 10), kFileBackground);
+    QCOMPARE(form.Surface().picture().size(), QSize(600, 400));
+    QCOMPARE(form.Surface().picture().pixel(10, 10), kFileBackground);
     QCOMPARE(form.Logic().Chart.CursorRow, 0);
     QVERIFY(form.journey().RepaintNeeded);
     QVERIFY(form.Timer1->isActive());
@@ -351,16 +351,16 @@ class WindowStartTest : public QObject {
     }
     switch (source) {
       case 1:
-        QCOMPARE(form.ChartPicture().pixel(0, 0), kFileBackground);
+        QCOMPARE(form.Surface().picture().pixel(0, 0), kFileBackground);
         break;
       case 2: {
         QtChartSurface builtin;
         QVERIFY(builtin.LoadResource());
-        QCOMPARE(form.ChartPicture(), builtin.picture());
+        QCOMPARE(form.Surface().picture(), builtin.picture());
         break;
       }
       default:
-        QVERIFY(form.ChartPicture().isNull());
+        QVERIFY(form.Surface().picture().isNull());
     }
 
     // The answer No ends the program once the loop runs, and only then.
