@@ -412,7 +412,9 @@ void Form1Window::OnScroll(WORD request) {
 
 std::optional<std::filesystem::path> Form1Window::ChooseOpenFile(std::string_view filter_cp1250,
                                                                  int filter_index) {
-  return vantora::ChooseOpenFile(Form1, filter_cp1250, filter_index);
+  OpenDialog1.Filter = std::string(filter_cp1250);
+  OpenDialog1.FilterIndex = filter_index;
+  return OpenDialog1.Execute(Form1);
 }
 
 void Form1Window::SetTimerEnabled(bool enabled) {

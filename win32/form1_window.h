@@ -15,6 +15,7 @@
 #include "form/form1_layout.h"
 #include "form/form_view.h"
 #include "form/tform1.h"
+#include "win32/open_dialog.h"
 
 namespace vantora {
 
@@ -72,6 +73,7 @@ class Form1Window : private FormView {
   HWND Label8 = nullptr;
   HWND Label9 = nullptr;
   HWND KurzorLabel = nullptr;
+  OpenDialog OpenDialog1;
 
  private:
   // JourneyView and FormView over the controls.

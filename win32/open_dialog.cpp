@@ -18,16 +18,15 @@ std::wstring FilterPairs(std::string_view filter_cp1250) {
   return pairs;
 }
 
-std::optional<std::filesystem::path> ChooseOpenFile(HWND owner, std::string_view filter_cp1250,
-                                                    int filter_index) {
-  const std::wstring filter = FilterPairs(filter_cp1250);
+std::optional<std::filesystem::path> OpenDialog::Execute(HWND owner) {
+  const std::wstring filter = FilterPairs(Filter);
   // Room for the longest path Windows knows.
   std::vector<wchar_t> name(32768, L'\0');
   OPENFILENAMEW dialog{};
   dialog.lStructSize = sizeof(dialog);
   dialog.hwndOwner = owner;
   dialog.lpstrFilter = filter.c_str();
-  dialog.nFilterIndex = static_cast<DWORD>(filter_index);
+  dialog.nFilterIndex = static_cast<DWORD>(FilterIndex);
   dialog.lpstrFile = name.data();
   dialog.nMaxFile = static_cast<DWORD>(name.size());
   // No OFN_FILEMUSTEXIST: the program checks the name and says what is wrong.
