@@ -7,6 +7,8 @@
 #include <shlobj.h>
 #include <windows.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -217,6 +219,32 @@ TEST_F(Win32ProgramTest, ADroppedFileIsOpenedOnceTheDropIsOver) {
 }
 
 // --- vantora.exe ---------------------------------------------------------------
+
+// The names of the libraries a program imports, from its own import table.
+std::vector<std::string> ImportedLibraries(const std::filesystem::path& exe) {
+  std::vector<std::string> names;
+  const HMODULE image = LoadLibraryExW(exe.wstring().c_str(), nullptr, DONT_RESOLVE_DLL_REFERENCES);
+  if (image == nullptr) return names;
+  const auto* base = reinterpret_cast<const unsigned char*>(image);
+  const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+  const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+  const IMAGE_DATA_DIRECTORY& table =
+      nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+  for (auto* entry = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + table.VirtualAddress);
+       table.VirtualAddress != 0 && entry->Name != 0; ++entry) {
+    std::string name(reinterpret_cast<const char*>(base + entry->Name));
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    names.push_back(name);
+  }
+  FreeLibrary(image);
+  return names;
+}
+
+TEST(Win32Program, LoadsTheOpenDialogsLibraryOnlyWhenTheDialogOpens) {
+  const auto names = ImportedLibraries(VANTORA_EXE);
+  EXPECT_NE(std::find(names.begin(), names.end(), "user32.dll"), names.end());
+  EXPECT_EQ(std::find(names.begin(), names.end(), "comdlg32.dll"), names.end());
+}
 
 struct Process {
   PROCESS_INFORMATION info{};
