@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 
@@ -33,7 +34,12 @@ TForm1::TForm1(FormView& view, const StartOptions& options) : journey(view), vie
   // Without its own folder the program has no file beside it (never one in
   // the working folder): the built-in picture.
   if (!options.program_dir.empty()) {
-    Chart.BackgroundFile = options.program_dir / kBackgroundFileName;
+    // Widened character by character (the name is ASCII): a path made from a
+    // narrow string goes through the locale's conversion, which costs a static
+    // Windows program its locale facets.
+    const std::filesystem::path::string_type name(std::begin(kBackgroundFileName),
+                                                  std::end(kBackgroundFileName) - 1);
+    Chart.BackgroundFile = options.program_dir / std::filesystem::path(name);
   }
   // Event texts, scroll maximum, caption, image, trip table, the first
   // statistics and trip list, then the command-line file.
