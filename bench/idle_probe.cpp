@@ -14,7 +14,7 @@
 
 #include "qt/application.h"
 #include "qt/form1_window.h"
-#include "qt/start_options.h"
+#include "text/program_path.h"
 
 namespace {
 
@@ -59,7 +59,7 @@ void After(int ms, std::function<void()> f) {
 int main(int argc, char** argv) {
   auto first = vantora::FirstArgument(argc, argv);
   vantora::Application app(argc, argv);
-  const vantora::WindowOptions options = vantora::StartOptionsFor(std::move(first));
+  const vantora::StartOptions options = vantora::StartOptionsFor(std::move(first));
   vantora::Form1Window form(options);
   Watcher watcher(form);
   for (QWidget* w : form.findChildren<QWidget*>()) w->installEventFilter(&watcher);

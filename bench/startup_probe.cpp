@@ -8,7 +8,7 @@
 #include "bench/first_paint.h"
 #include "qt/application.h"
 #include "qt/form1_window.h"
-#include "qt/start_options.h"
+#include "text/program_path.h"
 
 int main(int argc, char** argv) {
   const bool until_chart = argc > 1 && std::string_view(argv[1]) == "--until-chart";
@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
   }
   auto first = vantora::FirstArgument(argc, argv);
   vantora::Application app(argc, argv);
-  const vantora::WindowOptions options = vantora::StartOptionsFor(std::move(first));
+  const vantora::StartOptions options = vantora::StartOptionsFor(std::move(first));
   vantora::Form1Window form(options);
   if (until_chart) {
     vantora::bench::QuitAfterPaintOnce(

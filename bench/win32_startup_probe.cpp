@@ -4,10 +4,11 @@
 #include <windows.h>
 
 #include "bench/win32_first_paint.h"
+#include "text/program_path.h"
 #include "win32/form1_window.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show_command) {
-  vantora::Form1Window form(vantora::StartOptionsOfThisRun());
+  vantora::Form1Window form(vantora::StartOptionsFor(vantora::FirstArgument(0, nullptr)));
   form.Show(show_command);
   return vantora::bench::RunUntilPainted(form.Form1);
 }

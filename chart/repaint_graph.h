@@ -2,7 +2,8 @@
 // (chart_walk.h) draws through a Canvas (canvas.h) into a ChartSurface
 // (chart_surface.h); geometry and colours are fixed (chart_geometry.h,
 // chart_colors.h); the mouse rule is cursor_request.h. Each window library
-// brings its canvas and surface (chart/qt/ for Qt).
+// brings its canvas and surface (chart/qt/ for the Qt window, chart/gdi/ for
+// the Win32 window).
 //
 // One redraw of the chart, for the window's timer and for the report tool.
 #pragma once

@@ -1,6 +1,8 @@
 #include "form/tform1.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 
@@ -9,8 +11,19 @@
 #include "chart/start_background.h"
 #include "form/form_texts.h"
 #include "settings/association.h"
+#include "text/program_path.h"
 
 namespace vantora {
+
+StartOptions StartOptionsFor(std::optional<std::filesystem::path> first_argument) {
+  StartOptions options;
+  // From the system, as it names it: a folder whose name is not valid text is still found.
+  if (const auto program = ProgramPath(); !program.empty()) {
+    options.program_dir = program.parent_path();
+  }
+  options.first_argument = std::move(first_argument);
+  return options;
+}
 
 TForm1::TForm1(FormView& view, const StartOptions& options) : journey(view), view_(view) {
   Chart.BackgroundSource = Background::None;
@@ -21,7 +34,12 @@ TForm1::TForm1(FormView& view, const StartOptions& options) : journey(view), vie
   // Without its own folder the program has no file beside it (never one in
   // the working folder): the built-in picture.
   if (!options.program_dir.empty()) {
-    Chart.BackgroundFile = options.program_dir / kBackgroundFileName;
+    // Widened character by character (the name is ASCII): a path made from a
+    // narrow string goes through the locale's conversion, which costs a static
+    // Windows program its locale facets.
+    const std::filesystem::path::string_type name(std::begin(kBackgroundFileName),
+                                                  std::end(kBackgroundFileName) - 1);
+    Chart.BackgroundFile = options.program_dir / std::filesystem::path(name);
   }
   // Event texts, scroll maximum, caption, image, trip table, the first
   // statistics and trip list, then the command-line file.
@@ -113,12 +131,16 @@ void TForm1::GraphMouseDown(bool left_held, int x, int y) {
 }
 
 void TForm1::GraphWheel(int angle_delta, int lines_per_notch) {
-  constexpr int kNotch = 120;
-  wheel_remainder_ += angle_delta * lines_per_notch;
-  const int steps = wheel_remainder_ / kNotch;
+  constexpr std::int64_t kNotch = 120;
+  // In 64 bits: a wheel of 32768 eighths at the largest setting is far inside
+  // them, where an int would turn the direction around.
+  wheel_remainder_ += std::int64_t{angle_delta} * lines_per_notch;
+  const std::int64_t steps = wheel_remainder_ / kNotch;
   if (steps == 0) return;
   wheel_remainder_ -= steps * kNotch;
-  view_.SetScrollPosition(view_.ScrollPosition() - steps * kSmallStep);
+  const std::int64_t to = view_.ScrollPosition() - steps * kSmallStep;
+  view_.SetScrollPosition(
+      static_cast<int>(std::clamp<std::int64_t>(to, 0, std::max(view_.ScrollMaximum(), 0))));
 }
 
 void TForm1::GraphKey(ChartKey key) {

@@ -10,6 +10,7 @@
 // settings/.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 
@@ -27,6 +28,10 @@ struct StartOptions {
   // tests replace with one of theirs.
   std::filesystem::path program_dir;
 };
+
+// The options of this run: `first_argument` (FirstArgument of text/program_path.h)
+// and the running executable's folder, from the system.
+StartOptions StartOptionsFor(std::optional<std::filesystem::path> first_argument);
 
 // What the chart's own keys do: the scroll bar's keys.
 enum class ChartKey { PageUp, PageDown, Home, End, Up, Down };
@@ -71,7 +76,7 @@ class TForm1 {
   // is 120), `lines_per_notch` the user's setting; moves ScrollBar1 in small
   // steps, finer wheels adding up until they make one.
   void GraphWheel(int angle_delta, int lines_per_notch);
-  // The chart's keys; false for a key the chart does not take.
+  // The chart's keys: each moves ScrollBar1 as the scroll bar's own key would.
   void GraphKey(ChartKey key);
 
   // The state of the run.
@@ -84,7 +89,7 @@ class TForm1 {
   FormView& view_;
   SettingsBoxes settings_boxes_{view_};
   bool activated_ = false;
-  int wheel_remainder_ = 0;
+  std::int64_t wheel_remainder_ = 0;
 };
 
 }  // namespace vantora

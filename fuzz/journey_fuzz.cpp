@@ -19,6 +19,7 @@
 #include "journey/journey.h"
 #include "journey/memory_view.h"
 #include "journey/records.h"
+#include "tests/support/scripted_view.h"
 
 #include "chart/chart_walk.h"
 #include "chart/cursor_request.h"
@@ -111,7 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto file = folder / "x.mra";
   WriteInput(file, data, size);
 
-  auto view = std::make_unique<MemoryView>();
+  auto view = std::make_unique<test::ScriptedView>();
   auto journey = std::make_unique<Journey>(*view);
   journey->DumpFile = folder / "torold";
   std::int32_t cursor_row = 0;

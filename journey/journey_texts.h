@@ -10,7 +10,6 @@ inline constexpr auto kProduct = W("Vantora ");
 inline constexpr auto kFileError = W("Fájlmüvelet hiba");
 inline constexpr auto kDataError = W("Adatfájl hiba");
 inline constexpr auto kError = W("Hiba");
-inline constexpr auto kQuestion = W("Kérdés");
 
 inline constexpr auto kOpenFilter = W("Minden fájl|*.*|Menet Regisztrálló Adat fájl|*.mra");
 inline constexpr int kOpenFilterIndex = 2;

@@ -1,5 +1,5 @@
 // The little that the journey code needs of the window. The Qt window, the
-// report tool and the tests each implement it.
+// Win32 window, the report tool and the tests each implement it.
 #pragma once
 
 #include <filesystem>

@@ -1,11 +1,10 @@
-// A window in memory: records what the journey code shows, for the tests and
-// the report tool.
+// A window in memory: records what the journey code shows, for the report
+// tool and the tests. Its user answers every box with Ok or Yes and cancels
+// the open dialog; tests script more (tests/support/scripted_view.h).
 #pragma once
 
 #include <array>
-#include <deque>
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -43,19 +42,6 @@ class MemoryView : public JourneyView {
   const std::vector<std::string>& items() const { return items_; }
   const std::vector<Message>& messages() const { return messages_; }
   void ClearMessages() { messages_.clear(); }
-
-  // How the user answers. A box without a queued answer gets Ok or Yes.
-  std::deque<Answer> answers;
-  // Called while a box is open, as a message loop would run other handlers.
-  std::function<void(const Message&)> on_message;
-  // The dialog's answers in turn; an empty queue cancels.
-  std::deque<std::filesystem::path> dialog_files;
-  int dialog_calls = 0;
-  std::string last_filter;
-  int last_filter_index = 0;
-  // The scroll bar's change event.
-  std::function<void()> on_scroll_change;
-  int scroll_changes = 0;
 
  private:
   std::array<std::string, 8> labels_;

@@ -7,7 +7,7 @@
 #include "qt/application.h"
 #include "qt/error_display.h"
 #include "qt/form1_window.h"
-#include "qt/start_options.h"
+#include "text/program_path.h"
 
 int main(int argc, char** argv) {
   // Before the application takes its own options out of the command line: a
@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<vantora::Application> app;
   try {
     app = vantora::StartApplication(argc, argv);
-    const vantora::WindowOptions options = vantora::StartOptionsFor(std::move(first_argument));
+    const vantora::StartOptions options = vantora::StartOptionsFor(std::move(first_argument));
     vantora::Form1Window form(options);
     form.show();
     app->exec();

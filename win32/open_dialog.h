@@ -1,4 +1,4 @@
-// The open dialog over GetOpenFileNameW.
+// The open-file dialog of the File menu, over GetOpenFileNameW.
 #pragma once
 
 #include <windows.h>
@@ -14,9 +14,16 @@ namespace vantora {
 // ends in a zero and the list in a second one.
 std::wstring FilterPairs(std::string_view filter_cp1250);
 
-// The chosen file; nullopt when the user cancels. Whether the file exists is the
-// caller's to check.
-std::optional<std::filesystem::path> ChooseOpenFile(HWND owner, std::string_view filter_cp1250,
-                                                    int filter_index);
+class OpenDialog {
+ public:
+  // "description|pattern|description|pattern", Windows-1250.
+  std::string Filter;
+  // The filter selected when the dialog opens, counted from 1.
+  int FilterIndex = 1;
+
+  // Modal over `owner`. The chosen file; nullopt when the user cancels. Whether the
+  // file exists is the caller's to check.
+  std::optional<std::filesystem::path> Execute(HWND owner);
+};
 
 }  // namespace vantora

@@ -17,6 +17,7 @@
 #include "journey/event_text.h"
 #include "journey/journey.h"
 #include "journey/memory_view.h"
+#include "tests/support/scripted_view.h"
 
 namespace vantora::test {
 
@@ -72,7 +73,7 @@ class ChartQt : public ::testing::Test {
   const QImage& picture() const { return picture_; }
 
   QTemporaryDir dir;
-  MemoryView view;
+  test::ScriptedView view;
   Journey journey{view};
   ChartState state;
   int shown = 0;

@@ -1,4 +1,4 @@
-// The window in memory for TForm1: a MemoryView for what the journey code
+// The window in memory for TForm1: a ScriptedView for what the journey code
 // shows, and a log of what start-up and the handlers ask of the window, the
 // chart surface included, in the order they ask it.
 #pragma once
@@ -11,6 +11,7 @@
 #include "form/form_view.h"
 #include "journey/memory_view.h"
 #include "tests/chart/recording_canvas.h"
+#include "tests/support/scripted_view.h"
 
 namespace vantora::test {
 
@@ -107,7 +108,7 @@ class MemoryFormView : public FormView {
     return -1;
   }
 
-  MemoryView shown;
+  ScriptedView shown;
   std::vector<std::string> log;
   MemorySurface surface{log};
   bool timer_enabled = true;  // the layout leaves the timer running

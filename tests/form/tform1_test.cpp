@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <fstream>
 #include <memory>
 #include <stdexcept>
@@ -16,13 +17,10 @@
 #include "settings/message_sink.h"
 #include "settings/registry_settings.h"
 #include "tests/form/memory_form_view.h"
+#include "tests/settings/temp_registry.h"
 #include "tests/support/working_folder.h"
 #include "text/cp1250.h"
 #include "tools/mra_builder.h"
-
-#ifndef _WIN32
-#include "tests/settings/temp_registry.h"
-#endif
 
 namespace vantora {
 namespace {
@@ -248,6 +246,37 @@ TEST_F(TForm1Test, TheWheelScrollsInSmallStepsAndFineWheelsAddUp) {
   EXPECT_EQ(view.shown.ScrollPosition(), 103);
   form->GraphWheel(-15, 1);
   EXPECT_EQ(view.shown.ScrollPosition(), 104);
+  // What is left over after a step counts towards the next one.
+  form->GraphWheel(-60, 3);  // 180: one step and 60 over
+  EXPECT_EQ(view.shown.ScrollPosition(), 105);
+  form->GraphWheel(-60, 3);  // 60 + 180: two steps
+  EXPECT_EQ(view.shown.ScrollPosition(), 107);
+}
+
+// However many lines a notch is set to, the wheel keeps its direction and
+// stops at the ends.
+TEST_F(TForm1Test, AHugeWheelSettingGoesToTheEndItPointsTo) {
+  const int maximum = 6516;
+  struct Case {
+    int angle;
+    int lines;
+    int to;
+  };
+  const Case cases[] = {
+      {-120, 100000000, maximum}, {120, 100000000, 0}, {-120, INT_MAX, maximum}, {120, INT_MAX, 0},
+      {-32768, INT_MAX, maximum}, {32767, INT_MAX, 0}, {-1, INT_MAX, maximum},   {1, INT_MAX, 0},
+  };
+  for (const Case& c : cases) {
+    const auto form = Start(Options());
+    view.shown.SetScrollMaximum(maximum);
+    view.shown.SetScrollPosition(3000);
+    form->GraphWheel(c.angle, c.lines);
+    EXPECT_EQ(view.shown.ScrollPosition(), c.to) << c.angle << " x " << c.lines;
+    // Less than a notch is left over: one more notch the same way is one step.
+    view.shown.SetScrollPosition(3000);
+    form->GraphWheel(c.angle > 0 ? 120 : -120, 1);
+    EXPECT_EQ(view.shown.ScrollPosition(), c.angle > 0 ? 2999 : 3001) << c.angle;
+  }
 }
 
 TEST_F(TForm1Test, TheSettingsModulesBoxesAreTheWindowsOwn) {
@@ -271,24 +300,28 @@ TEST_F(TForm1Test, TheSettingsModulesBoxesAreTheWindowsOwn) {
   EXPECT_EQ(GetMessageSink(), nullptr);
 }
 
-#ifndef _WIN32
 TEST_F(TForm1Test, TheFirstActivationOffersTheAssociationOnce) {
   test::TempRegistry registry;
   const auto form = Start(Options());
   view.shown.answers.push_back(Answer::No);
   form->WindowActivated();
-  form->WindowActivated();  // back from its own box
   ASSERT_EQ(view.shown.messages().size(), 1u);
   EXPECT_EQ(view.shown.messages()[0].caption.Utf8(), "Vantora Kérdés");
   EXPECT_EQ(view.shown.messages()[0].icon, Icon::Question);
   EXPECT_TRUE(ReadSharedBool("MraFileAssociation", false));
+  // Later activations come back from the window's own boxes and never reach
+  // the question, whatever the flag says by then.
+  WriteSharedBool("MraFileAssociation", false);
+  form->WindowActivated();
+  form->WindowActivated();
+  EXPECT_EQ(view.shown.messages().size(), 1u);
   // Another start asks nothing: the flag says it was asked.
+  WriteSharedBool("MraFileAssociation", true);
   MemoryFormView again;
   TForm1 second(again, Options());
   second.WindowActivated();
   EXPECT_TRUE(again.shown.messages().empty());
 }
-#endif
 
 }  // namespace
 }  // namespace vantora

@@ -11,6 +11,7 @@
 
 #include "journey/journey.h"
 #include "journey/memory_view.h"
+#include "tests/support/scripted_view.h"
 #include "tests/support/working_folder.h"
 #include "text/cp1250.h"
 #include "tools/mra_builder.h"
@@ -46,7 +47,7 @@ class JourneyTest : public ::testing::Test {
 
   std::unique_ptr<test::WorkingFolder> folder_;
   std::filesystem::path dir_;
-  MemoryView view;
+  test::ScriptedView view;
   Journey journey{view};
 };
 

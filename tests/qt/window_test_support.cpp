@@ -77,8 +77,8 @@ bool WriteBitmap(const std::filesystem::path& name, QRgb color, QSize size) {
   return image.save(ToQ(name), "BMP");
 }
 
-WindowOptions OptionsIn(const std::filesystem::path& dir) {
-  WindowOptions options;
+StartOptions OptionsIn(const std::filesystem::path& dir) {
+  StartOptions options;
   options.program_dir = dir;
   return options;
 }

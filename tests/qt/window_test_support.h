@@ -14,7 +14,7 @@
 #include <functional>
 #include <vector>
 
-#include "qt/start_options.h"
+#include "form/tform1.h"
 
 namespace vantora::test {
 
@@ -31,7 +31,7 @@ std::filesystem::path NewFolder(const char* prefix);
 // Writes a `size` picture of one colour as a Windows bitmap.
 bool WriteBitmap(const std::filesystem::path& name, QRgb color, QSize size = QSize(600, 400));
 // Start options with the program folder `dir` and no argument.
-WindowOptions OptionsIn(const std::filesystem::path& dir);
+StartOptions OptionsIn(const std::filesystem::path& dir);
 // A program folder with a readable "hatter.bmp" of colour `color`.
 std::filesystem::path FolderWithBackground(QRgb color);
 

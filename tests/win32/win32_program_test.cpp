@@ -7,9 +7,13 @@
 #include <shlobj.h>
 #include <windows.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -104,6 +108,67 @@ TEST_F(Win32ProgramTest, TheFirstActivationOffersTheAssociationOnce) {
   EXPECT_TRUE(none.Done());
 }
 
+// Runs the thread's messages for a while, as the loop would once the window
+// shows, or until `done`.
+void RunMessagesFor(DWORD milliseconds, const std::function<bool()>& done = nullptr) {
+  const DWORD until = GetTickCount() + milliseconds;
+  MSG message;
+  while (GetTickCount() < until && !(done && done())) {
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+    Sleep(5);
+  }
+}
+
+// A box closed during start-up hands the activation to the hidden window; showing
+// an active window brings no new activation. The question comes all the same,
+// once, when the window first appears.
+TEST_F(Win32ProgramTest, AfterAStartUpBoxTheFirstAppearanceAsksOnce) {
+  const std::filesystem::path unknown = folder_.path() / L"ismeretlen.mra";
+  MraBuilder b;
+  b.Mark().Time(60).Speed(40, 10).Raw({0xF7}).Speed(40, 10);
+  ASSERT_TRUE(b.WriteFile(unknown));
+  struct Case {
+    const char* name;
+    std::optional<std::filesystem::path> argument;
+    bool background;
+  };
+  const Case cases[] = {
+      {"an unknown byte in the recording", unknown, true},
+      {"no hatter.bmp", std::nullopt, false},
+      {"a missing file", folder_.path() / L"nincs.mra", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Put(HKEY_LOCAL_MACHINE, kShared, kFlagW, Sz(L"False"));
+    StartOptions options;
+    options.first_argument = c.argument;
+    options.program_dir = c.background ? folder_.path() : folder_.path() / L"empty";
+    std::optional<Form1Window> window;
+    {
+      DialogHelper start_up({}, std::chrono::seconds(5));
+      window.emplace(options);
+      RunMessagesFor(200);
+      ASSERT_FALSE(start_up.Unexpected().empty());
+    }
+    SeenBox seen;
+    DialogHelper question({test::Answer(seen, IDNO)}, std::chrono::seconds(5));
+    window->Show();
+    RunMessagesFor(5000, [&] { return question.StepsRun() == 1; });
+    ASSERT_TRUE(question.Done());
+    EXPECT_EQ(seen.text, kQuestion);
+    EXPECT_EQ(Get(HKEY_LOCAL_MACHINE, kShared, kFlagW), Sz(L"True"));
+    // Later activations ask nothing, whatever the flag says by then.
+    Put(HKEY_LOCAL_MACHINE, kShared, kFlagW, Sz(L"False"));
+    DialogHelper none({}, std::chrono::seconds(1));
+    ServeActivation(*window);
+    RunMessagesFor(200);
+    EXPECT_TRUE(none.Done());
+  }
+}
+
 TEST_F(Win32ProgramTest, WhereTheMachinesKeysCannotBeWrittenTheUsersOwnAreUsed) {
   Put(HKEY_LOCAL_MACHINE, kShared, L"Maker", Sz(L"ORVEX Kft."));
   MakeReadOnly(HKEY_LOCAL_MACHINE, kShared);
@@ -154,6 +219,32 @@ TEST_F(Win32ProgramTest, ADroppedFileIsOpenedOnceTheDropIsOver) {
 }
 
 // --- vantora.exe ---------------------------------------------------------------
+
+// The names of the libraries a program imports, from its own import table.
+std::vector<std::string> ImportedLibraries(const std::filesystem::path& exe) {
+  std::vector<std::string> names;
+  const HMODULE image = LoadLibraryExW(exe.wstring().c_str(), nullptr, DONT_RESOLVE_DLL_REFERENCES);
+  if (image == nullptr) return names;
+  const auto* base = reinterpret_cast<const unsigned char*>(image);
+  const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+  const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+  const IMAGE_DATA_DIRECTORY& table =
+      nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+  for (auto* entry = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + table.VirtualAddress);
+       table.VirtualAddress != 0 && entry->Name != 0; ++entry) {
+    std::string name(reinterpret_cast<const char*>(base + entry->Name));
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    names.push_back(name);
+  }
+  FreeLibrary(image);
+  return names;
+}
+
+TEST(Win32Program, LoadsTheOpenDialogsLibraryOnlyWhenTheDialogOpens) {
+  const auto names = ImportedLibraries(VANTORA_EXE);
+  EXPECT_NE(std::find(names.begin(), names.end(), "user32.dll"), names.end());
+  EXPECT_EQ(std::find(names.begin(), names.end(), "comdlg32.dll"), names.end());
+}
 
 struct Process {
   PROCESS_INFORMATION info{};
