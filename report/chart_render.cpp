@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "chart/chart_texts.h"
 #include "chart/repaint_graph.h"
 #include "chart/start_background.h"
 #include "report/output_file.h"
@@ -11,9 +12,6 @@
 
 namespace vantora::report {
 namespace {
-
-// The caption KurzorLabel has until the chart first writes a readout.
-constexpr auto kInitialReadout = W("Ismeretlen időpont  ->  0 km/h");
 
 ChartReport DescribeChart(const MemoryView& view, const ChartRequest& request) {
   ChartReport r;
@@ -45,7 +43,7 @@ bool ChartRenderer::LoadBackground() {
 
 std::optional<std::string> ChartRenderer::Draw(Journey& journey, MemoryView& view,
                                                const ChartRequest& request) {
-  view.SetLabel(Label::KurzorLabel, kInitialReadout);
+  view.SetLabel(Label::KurzorLabel, texts::kInitialReadout);
   if (request.scroll) view.SetScrollPosition(*request.scroll);
   state_.CursorRow = request.cursor.value_or(0);
   // As the scroll bar's change event and the load both ask for it.
