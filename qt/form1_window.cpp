@@ -13,6 +13,8 @@
 
 #include "chart/qt/qt_text.h"
 #include "chart/qt/window_font.h"
+#include "form/form1_layout.h"
+#include "form/form1_menu.h"
 #include "journey/journey_texts.h"
 #include "qt/fixed_height_delegate.h"
 #include "qt/message_box.h"
@@ -21,8 +23,6 @@
 
 namespace vantora {
 namespace {
-
-constexpr int kListItemHeight = 13;
 
 // A text longer than its label is cut at the label's edge, as the layout has it.
 void MakeFixedLabel(QLabel* label) {
@@ -37,9 +37,10 @@ Form1Window::Form1Window(const WindowOptions& options, QWidget* parent)
     : QMainWindow(parent),
       surface_([this](const QImage& picture) { Graph->setPixmap(QPixmap::fromImage(picture)); },
                options.bitmap_resource) {
-  setupUi(this);
-  N1 = File1->actions().value(1);
-  if (N1 != nullptr) N1->setObjectName(QStringLiteral("N1"));
+  setObjectName(QStringLiteral("TForm1"));
+  setAcceptDrops(true);
+  BuildComponents();
+  BuildMenu();
   // Created stopped: TForm1 starts it when start-up is done.
   Timer1 = new QTimer(this);
   Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -56,7 +57,7 @@ Form1Window::Form1Window(const WindowOptions& options, QWidget* parent)
   Graph->setFixedSize(Graph->size());
   Graph->setMouseTracking(true);
   Graph->installEventFilter(this);
-  ListBox1->setItemDelegate(new FixedHeightDelegate(kListItemHeight, ListBox1));
+  ListBox1->setItemDelegate(new FixedHeightDelegate(layout::kListItemHeight, ListBox1));
   // A trip longer than the list is cut at its edge, as the labels are, not shortened with "...".
   ListBox1->setTextElideMode(Qt::ElideNone);
   ScrollBar1->setSingleStep(TForm1::kSmallStep);
@@ -68,9 +69,9 @@ Form1Window::Form1Window(const WindowOptions& options, QWidget* parent)
 
   // Bound once TForm1 exists. Start-up needs none of them: its own change of
   // the scroll position only asks for the redraw that it asks for anyway.
-  connect(Open1, &QAction::triggered, this, [this] { form_->Open1Click(); });
-  connect(Exit1, &QAction::triggered, this, [this] { form_->Exit1Click(); });
-  connect(Inf1, &QAction::triggered, this, [this] { form_->Inf1Click(); });
+  for (std::size_t i = 0; i < commands_.size(); ++i) {
+    connect(commands_[i], &QAction::triggered, this, [this, i] { layout::RunCommand(*form_, i); });
+  }
   connect(ListBox1, &QListWidget::currentRowChanged, this, [this](int row) {
     if (row >= 0) form_->ListBox1Click();
   });
@@ -79,6 +80,126 @@ Form1Window::Form1Window(const WindowOptions& options, QWidget* parent)
 }
 
 Form1Window::~Form1Window() = default;
+
+namespace {
+
+QString Caption(const layout::Caption& caption) {
+  return Cp1250ToQString(caption.view());
+}
+
+QString Name(std::string_view name) {
+  return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
+}
+
+}  // namespace
+
+void Form1Window::BuildComponents() {
+  ClientArea = new QWidget(this);
+  ClientArea->setObjectName(QStringLiteral("ClientArea"));
+  // In the layout's order: a later sibling lies above an earlier one.
+  for (const layout::Component& c : layout::kComponents) {
+    if (c.kind == layout::Kind::Form) continue;
+    QWidget* parent = c.parent.empty() ? ClientArea : components_.at(c.parent);
+    QWidget* widget = nullptr;
+    switch (c.kind) {
+      case layout::Kind::Form:
+        break;
+      case layout::Kind::Image: {
+        auto* image = new QLabel(parent);
+        image->setFocusPolicy(Qt::ClickFocus);
+        image->setFrameShape(QFrame::NoFrame);
+        image->setScaledContents(false);
+        image->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        widget = image;
+        break;
+      }
+      case layout::Kind::ScrollBar: {
+        auto* bar = new QScrollBar(Qt::Vertical, parent);
+        bar->setFocusPolicy(Qt::StrongFocus);
+        widget = bar;
+        break;
+      }
+      case layout::Kind::GroupBox:
+        widget = new QGroupBox(Caption(c.caption), parent);
+        break;
+      case layout::Kind::ListBox: {
+        auto* list = new QListWidget(parent);
+        list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        list->setUniformItemSizes(true);
+        widget = list;
+        break;
+      }
+      case layout::Kind::Label: {
+        auto* label = new QLabel(Caption(c.caption), parent);
+        label->setAlignment(c.align == layout::Align::Centre ? Qt::AlignCenter
+                                                             : Qt::AlignLeft | Qt::AlignVCenter);
+        widget = label;
+        break;
+      }
+    }
+    widget->setObjectName(Name(c.name));
+    widget->setGeometry(c.x, c.y, c.width, c.height);
+    components_.emplace(c.name, widget);
+  }
+  setCentralWidget(ClientArea);
+  for (std::size_t i = 1; i < layout::kTabOrder.size(); ++i) {
+    QWidget::setTabOrder(components_.at(layout::kTabOrder[i - 1]),
+                         components_.at(layout::kTabOrder[i]));
+  }
+  const auto take = [this]<class Widget>(Widget*& member, std::string_view name) {
+    member = qobject_cast<Widget*>(components_.at(layout::Find(name).name));
+  };
+  take(Graph, "Graph");
+  take(ScrollBar1, "ScrollBar1");
+  take(GroupBox1, "GroupBox1");
+  take(GroupBox2, "GroupBox2");
+  take(GroupBox3, "GroupBox3");
+  take(ListBox1, "ListBox1");
+  take(Label2, "Label2");
+  take(Label3, "Label3");
+  take(Label4, "Label4");
+  take(Label5, "Label5");
+  take(Label6, "Label6");
+  take(Label8, "Label8");
+  take(Label9, "Label9");
+  take(KurzorLabel, "KurzorLabel");
+}
+
+void Form1Window::BuildMenu() {
+  MainMenu1 = new QMenuBar(this);
+  MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+  setMenuBar(MainMenu1);
+  commands_.assign(layout::kMenu.size(), nullptr);
+  std::map<std::string_view, QMenu*> submenus;
+  for (std::size_t i = 0; i < layout::kMenu.size(); ++i) {
+    const layout::Command& command = layout::kMenu[i];
+    QWidget* parent =
+        command.parent.empty() ? static_cast<QWidget*>(MainMenu1) : submenus.at(command.parent);
+    QAction* action = nullptr;
+    if (layout::OpensSubmenu(command)) {
+      auto* submenu = new QMenu(Caption(command.caption), parent);
+      submenu->setObjectName(Name(command.name));
+      submenus.emplace(command.name, submenu);
+      action = submenu->menuAction();
+    } else {
+      action = new QAction(this);
+      if (command.IsSeparator()) {
+        action->setSeparator(true);
+      } else {
+        action->setText(Caption(command.caption));
+      }
+    }
+    action->setObjectName(Name(command.name));
+    parent->addAction(action);
+    commands_[i] = action;
+  }
+}
+
+QAction* Form1Window::Command(std::string_view name) const {
+  const auto index = layout::CommandIndex(name);
+  return index ? commands_[*index] : nullptr;
+}
 
 // --- FormView ------------------------------------------------------------
 

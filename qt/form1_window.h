@@ -3,20 +3,27 @@
 // all of the window's logic, and FormView implemented over Qt.
 #pragma once
 
+#include <QGroupBox>
 #include <QImage>
+#include <QLabel>
+#include <QListWidget>
 #include <QMainWindow>
+#include <QMenuBar>
+#include <QScrollBar>
 #include <QTimer>
+#include <map>
+#include <string_view>
+#include <vector>
 
 #include "chart/qt/qt_surface.h"
 #include "form/form_view.h"
 #include "form/tform1.h"
 #include "qt/open_dialog.h"
 #include "qt/start_options.h"
-#include "ui_tform1.h"
 
 namespace vantora {
 
-class Form1Window : public QMainWindow, private FormView, private Ui_TForm1 {
+class Form1Window : public QMainWindow, private FormView {
   Q_OBJECT
 
  public:
@@ -30,31 +37,29 @@ class Form1Window : public QMainWindow, private FormView, private Ui_TForm1 {
   // The picture that ChartBitmap holds.
   const QImage& ChartPicture() const { return surface_.picture(); }
 
-  // The components of the layout.
-  using Ui_TForm1::ClientArea;
-  using Ui_TForm1::Exit1;
-  using Ui_TForm1::File1;
-  using Ui_TForm1::Graph;
-  using Ui_TForm1::GroupBox1;
-  using Ui_TForm1::GroupBox2;
-  using Ui_TForm1::GroupBox3;
-  using Ui_TForm1::Inf1;
-  using Ui_TForm1::KurzorLabel;
-  using Ui_TForm1::Label2;
-  using Ui_TForm1::Label3;
-  using Ui_TForm1::Label4;
-  using Ui_TForm1::Label5;
-  using Ui_TForm1::Label6;
-  using Ui_TForm1::Label8;
-  using Ui_TForm1::Label9;
-  using Ui_TForm1::ListBox1;
-  using Ui_TForm1::MainMenu1;
-  using Ui_TForm1::Open1;
-  using Ui_TForm1::ScrollBar1;
-  // Components that the layout file does not hold.
-  QAction* N1 = nullptr;
+  // The components of the layout, built from its description (form/).
+  QWidget* ClientArea = nullptr;
+  QLabel* Graph = nullptr;
+  QScrollBar* ScrollBar1 = nullptr;
+  QGroupBox* GroupBox1 = nullptr;
+  QGroupBox* GroupBox2 = nullptr;
+  QGroupBox* GroupBox3 = nullptr;
+  QListWidget* ListBox1 = nullptr;
+  QLabel* Label2 = nullptr;
+  QLabel* Label3 = nullptr;
+  QLabel* Label4 = nullptr;
+  QLabel* Label5 = nullptr;
+  QLabel* Label6 = nullptr;
+  QLabel* Label8 = nullptr;
+  QLabel* Label9 = nullptr;
+  QLabel* KurzorLabel = nullptr;
+  QMenuBar* MainMenu1 = nullptr;
   QTimer* Timer1 = nullptr;
   OpenDialog OpenDialog1;
+
+  // The menu entry of that name from the command table (a submenu's own
+  // entry for one that opens a submenu); null for a name it lacks.
+  QAction* Command(std::string_view name) const;
 
  protected:
   bool event(QEvent* event) override;
@@ -82,12 +87,17 @@ class Form1Window : public QMainWindow, private FormView, private Ui_TForm1 {
   std::filesystem::path ProgramPath() override;
   ChartSurface& ChartBitmap() override { return surface_; }
 
+  void BuildComponents();
+  void BuildMenu();
   // The outer size and place of the layout, once the frame is known.
   void PlaceWindow();
   bool GraphKey(int key);
 
   QtChartSurface surface_;
   std::unique_ptr<TForm1> form_;
+  std::map<std::string_view, QWidget*> components_;
+  // In the order of the command table.
+  std::vector<QAction*> commands_;
   bool shown_ = false;
   bool placed_ = false;
 };

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "form/tform1.h"
+#include "text/program_path.h"
 
 namespace vantora {
 
@@ -14,11 +15,9 @@ struct WindowOptions : StartOptions {
   QString bitmap_resource = QStringLiteral(":/Bitmap1");
 };
 
-// The first command-line argument exactly as the program received it: the
-// platform's bytes on POSIX, the wide command line on Windows. Take it before
-// the application object exists, which takes its own options (-style=...,
-// -platform ...) out of the command line, also where they name a file.
-std::optional<std::filesystem::path> FirstArgument(int argc, char** argv);
+// FirstArgument (text/program_path.h): take it before the application object exists,
+// which takes its own options (-style=..., -platform ...) out of the command line, also
+// where they name a file.
 
 // The options of this run: the executable's folder and the first argument.
 WindowOptions StartOptionsFor(std::optional<std::filesystem::path> first_argument);

@@ -17,21 +17,19 @@
 // After windows.h, which it builds on.
 #include <fcntl.h>
 #include <io.h>
-#include <shellapi.h>
 
+#include "text/program_path.h"
 #include "text/text.h"
 
 namespace {
 
 // argv holds the arguments in the ANSI code page, which cannot spell every
 // file name: take them from the wide command line, as UTF-8.
-std::vector<std::string> Arguments(int, char**) {
+std::vector<std::string> Arguments(int argc, char** argv) {
   std::vector<std::string> args;
-  int n = 0;
-  wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &n);
-  if (!wide) return args;
-  for (int i = 1; i < n; ++i) args.push_back(vantora::NameBytes(wide[i]));
-  LocalFree(wide);
+  for (const auto& arg : vantora::ProgramArguments(argc, argv)) {
+    args.push_back(vantora::NameBytes(arg));
+  }
   return args;
 }
 

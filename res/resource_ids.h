@@ -4,8 +4,3 @@
 
 /* The program icon; the lowest numbered icon is the one the shell shows. */
 #define VANTORA_ICON 1
-
-/* The commands of the main menu "MainMenu1". */
-#define VANTORA_MENU_OPEN1 101
-#define VANTORA_MENU_EXIT1 102
-#define VANTORA_MENU_INF1 103

@@ -8,6 +8,8 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
 #else
 #include <sys/stat.h>
 #include <unistd.h>
@@ -52,6 +54,28 @@ std::filesystem::path ProgramPath() {
   }
   return std::filesystem::path(name);
 #endif
+}
+
+std::vector<std::filesystem::path> ProgramArguments(int argc, char** argv) {
+  std::vector<std::filesystem::path> args;
+#ifdef _WIN32
+  (void)argc;
+  (void)argv;
+  int count = 0;
+  LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
+  if (wide == nullptr) return args;
+  for (int i = 1; i < count; ++i) args.emplace_back(std::wstring(wide[i]));
+  LocalFree(wide);
+#else
+  for (int i = 1; i < argc && argv[i] != nullptr; ++i) args.emplace_back(std::string(argv[i]));
+#endif
+  return args;
+}
+
+std::optional<std::filesystem::path> FirstArgument(int argc, char** argv) {
+  auto args = ProgramArguments(argc, argv);
+  if (args.empty()) return std::nullopt;
+  return std::move(args.front());
 }
 
 }  // namespace vantora

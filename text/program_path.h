@@ -1,7 +1,10 @@
-// The running program's own file, as the operating system names it.
+// The running program's own file and its command line, as the operating system
+// names them.
 #pragma once
 
 #include <filesystem>
+#include <optional>
+#include <vector>
 
 namespace vantora {
 
@@ -10,5 +13,13 @@ namespace vantora {
 // the module, however long. Empty when it cannot be known (no /proc, or the file has been
 // deleted or replaced since the program started).
 std::filesystem::path ProgramPath();
+
+// The arguments after the program's name exactly as the program received them: the
+// platform's bytes from argv on POSIX; on Windows the wide command line as the C runtime
+// splits it (argc and argv, in the ANSI code page, cannot spell every name, and are not
+// used there).
+std::vector<std::filesystem::path> ProgramArguments(int argc, char** argv);
+// The first of them, when there is one.
+std::optional<std::filesystem::path> FirstArgument(int argc, char** argv);
 
 }  // namespace vantora

@@ -10,8 +10,11 @@
 #include <vector>
 
 #include "chart/gdi/gdi_canvas.h"
+#include "form/form1_layout.h"
+#include "form/form1_menu.h"
 #include "resource_ids.h"
 #include "text/cp1250.h"
+#include "text/program_path.h"
 #include "win32/message_box.h"
 #include "win32/open_dialog.h"
 #include "win32/wide_text.h"
@@ -21,23 +24,6 @@ namespace {
 
 constexpr wchar_t kFormClass[] = L"VantoraForm1";
 constexpr wchar_t kGraphClass[] = L"VantoraGraph";
-constexpr int kListItemHeight = 13;
-
-// The layout: places and sizes in the main window's client area; the
-// controls of a group box lie at the group's place plus their own.
-struct Box {
-  int x, y, width, height;
-};
-constexpr Box kForm1{124, -7, 637, 572};
-constexpr Box kGraph{6, 127, 603, 402};
-constexpr Box kScrollBar1{606, 127, 14, 402};
-constexpr Box kGroupBox1{8, 0, 417, 121};
-constexpr Box kGroupBox2{431, 77, 186, 44};
-constexpr Box kGroupBox3{431, 0, 186, 65};
-constexpr Box kListBox1{7, 13, 242, 100};
-constexpr int kLabelWidth = 156;
-constexpr int kLabelHeight = 13;
-
 HINSTANCE Instance() {
   return GetModuleHandleW(nullptr);
 }
@@ -103,11 +89,11 @@ Form1Window::Form1Window(const StartOptions& options)
       }) {
   RegisterClasses();
   font_.font = CreateChartFont();
-  MainMenu1 = LoadMenuW(Instance(), L"MainMenu1");
-  if (MainMenu1 == nullptr) throw std::runtime_error("the menu resource MainMenu1 is missing");
+  MainMenu1 = CreateMainMenu();
   // The outer size and place of the layout; no scroll bars of its own.
-  Form1 = CreateWindowExW(0, kFormClass, L"", WS_OVERLAPPEDWINDOW, kForm1.x, kForm1.y, kForm1.width,
-                          kForm1.height, nullptr, MainMenu1, Instance(), nullptr);
+  const layout::Component& form1 = layout::Find("Form1");
+  Form1 = CreateWindowExW(0, kFormClass, L"", WS_OVERLAPPEDWINDOW, form1.x, form1.y, form1.width,
+                          form1.height, nullptr, MainMenu1, Instance(), nullptr);
   if (Form1 == nullptr) {
     DestroyMenu(MainMenu1);
     throw std::runtime_error("the main window cannot be created");
@@ -125,87 +111,184 @@ Form1Window::~Form1Window() {
   if (Form1 != nullptr) KillTimer(Form1, kTimer1Id);
 }
 
-HWND Form1Window::CreateChild(const wchar_t* window_class, const wchar_t* text, DWORD style, int x,
-                              int y, int width, int height, int id) {
-  const HWND child = CreateWindowExW(
-      0, window_class, text, WS_CHILD | WS_VISIBLE | style, x, y, width, height, Form1,
-      reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), Instance(), nullptr);
+HWND Form1Window::CreateChild(const wchar_t* window_class, const wchar_t* text, DWORD style,
+                              const layout::Component& component, int id) {
+  const layout::Point at = layout::PlaceInWindow(component);
+  const HWND child =
+      CreateWindowExW(0, window_class, text, WS_CHILD | WS_VISIBLE | style, at.x, at.y,
+                      component.width, component.height, Form1,
+                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), Instance(), nullptr);
   if (child == nullptr) throw std::runtime_error("a control of the main window cannot be created");
   SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font_.font), FALSE);
   return child;
 }
 
+HWND& Form1Window::Slot(std::string_view name) {
+  // The members under the layout's names; a name the layout lacks fails to compile.
+  using Member = HWND Form1Window::*;
+  static constexpr std::array<std::pair<std::string_view, Member>, 14> kSlots{{
+      {layout::Find("Graph").name, &Form1Window::Graph},
+      {layout::Find("ScrollBar1").name, &Form1Window::ScrollBar1},
+      {layout::Find("GroupBox1").name, &Form1Window::GroupBox1},
+      {layout::Find("GroupBox2").name, &Form1Window::GroupBox2},
+      {layout::Find("GroupBox3").name, &Form1Window::GroupBox3},
+      {layout::Find("ListBox1").name, &Form1Window::ListBox1},
+      {layout::Find("Label2").name, &Form1Window::Label2},
+      {layout::Find("Label3").name, &Form1Window::Label3},
+      {layout::Find("Label4").name, &Form1Window::Label4},
+      {layout::Find("Label5").name, &Form1Window::Label5},
+      {layout::Find("Label6").name, &Form1Window::Label6},
+      {layout::Find("Label8").name, &Form1Window::Label8},
+      {layout::Find("Label9").name, &Form1Window::Label9},
+      {layout::Find("KurzorLabel").name, &Form1Window::KurzorLabel},
+  }};
+  for (const auto& [slot_name, member] : kSlots) {
+    if (slot_name == name) return this->*member;
+  }
+  throw std::runtime_error("the window has no member for a component of the layout");
+}
+
+HWND Form1Window::CreateComponent(const layout::Component& c) {
+  const std::wstring caption = WideFromCp1250(c.caption.view());
+  switch (c.kind) {
+    case layout::Kind::Form:
+      return Form1;
+    case layout::Kind::Image: {
+      const HWND image = CreateChild(kGraphClass, L"", WS_CLIPSIBLINGS, c);
+      SetWindowLongPtrW(image, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+      SetWindowLongPtrW(image, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(GraphProc));
+      return image;
+    }
+    case layout::Kind::ScrollBar: {
+      const HWND bar = CreateChild(L"SCROLLBAR", L"", SBS_VERT | WS_TABSTOP, c);
+      SCROLLINFO range{};
+      range.cbSize = sizeof(range);
+      range.fMask = SIF_RANGE | SIF_POS | SIF_PAGE;
+      SetScrollInfo(bar, SB_CTL, &range, FALSE);
+      return bar;
+    }
+    case layout::Kind::GroupBox:
+      return CreateChild(L"BUTTON", caption.c_str(), BS_GROUPBOX, c);
+    case layout::Kind::ListBox: {
+      const HWND list =
+          CreateChild(L"LISTBOX", L"", WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT,
+                      c, kListBox1Id);
+      SetWindowLongPtrW(list, GWL_EXSTYLE, GetWindowLongPtrW(list, GWL_EXSTYLE) | WS_EX_CLIENTEDGE);
+      SetWindowPos(list, nullptr, 0, 0, 0, 0,
+                   SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
+      SendMessageW(list, LB_SETITEMHEIGHT, 0, layout::kListItemHeight);
+      return list;
+    }
+    case layout::Kind::Label:
+      // A text longer than its label is cut at the label's edge; a centred
+      // static wraps, so a centred label is drawn here (PaintCentredLabel).
+      return CreateChild(
+          L"STATIC", caption.c_str(),
+          SS_NOPREFIX | (c.align == layout::Align::Centre ? SS_OWNERDRAW : SS_LEFTNOWORDWRAP), c);
+  }
+  return nullptr;
+}
+
 void Form1Window::CreateControls() {
-  // The scroll bar overlaps Graph's last columns and stays in front of them:
-  // the earlier sibling is drawn over the later one.
-  ScrollBar1 = CreateChild(L"SCROLLBAR", L"", SBS_VERT, kScrollBar1.x, kScrollBar1.y,
-                           kScrollBar1.width, kScrollBar1.height);
-  SCROLLINFO range{};
-  range.cbSize = sizeof(range);
-  range.fMask = SIF_RANGE | SIF_POS | SIF_PAGE;
-  SetScrollInfo(ScrollBar1, SB_CTL, &range, FALSE);
-
-  // Group boxes after the controls drawn on them, or they hide them.
-  const auto label = [this](const Box& group, int x, int y, DWORD align) {
-    return CreateChild(L"STATIC", L"", align | SS_NOPREFIX, group.x + x, group.y + y, kLabelWidth,
-                       kLabelHeight);
+  // A sibling created earlier is drawn over a later one: the controls first,
+  // those that take the keyboard in the tab order that the dialog manager
+  // follows; then the group boxes, which would hide the controls on them;
+  // Graph last, so that ScrollBar1 stays in front of its last columns.
+  const auto rank = [](const layout::Component& c) {
+    switch (c.kind) {
+      case layout::Kind::GroupBox:
+        return 1;
+      case layout::Kind::Image:
+        return 2;
+      default:
+        return 0;
+    }
   };
-  ListBox1 =
-      CreateChild(L"LISTBOX", L"", WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT,
-                  kGroupBox1.x + kListBox1.x, kGroupBox1.y + kListBox1.y, kListBox1.width,
-                  kListBox1.height, kListBox1Id);
-  SetWindowLongPtrW(ListBox1, GWL_EXSTYLE,
-                    GetWindowLongPtrW(ListBox1, GWL_EXSTYLE) | WS_EX_CLIENTEDGE);
-  SetWindowPos(ListBox1, nullptr, 0, 0, 0, 0,
-               SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
-  SendMessageW(ListBox1, LB_SETITEMHEIGHT, 0, kListItemHeight);
-  // A text longer than its label is cut at the label's edge.
-  Label2 = label(kGroupBox1, 255, 15, SS_LEFTNOWORDWRAP);
-  Label3 = label(kGroupBox1, 255, 36, SS_LEFTNOWORDWRAP);
-  Label6 = label(kGroupBox1, 255, 57, SS_LEFTNOWORDWRAP);
-  Label5 = label(kGroupBox1, 255, 78, SS_LEFTNOWORDWRAP);
-  Label4 = label(kGroupBox1, 255, 99, SS_LEFTNOWORDWRAP);
-  Label8 = label(kGroupBox3, 7, 22, SS_LEFTNOWORDWRAP);
-  Label9 = label(kGroupBox3, 7, 42, SS_LEFTNOWORDWRAP);
-  // Centred and cut at both edges: drawn here, since a centred static wraps.
-  KurzorLabel = label(kGroupBox2, 7, 20, SS_OWNERDRAW);
-  SetWindowTextW(KurzorLabel, WideFromCp1250(W("Ismeretlen időpont  ->  0 km/h")).c_str());
+  std::vector<const layout::Component*> order;
+  for (const std::string_view name : layout::kTabOrder) order.push_back(&layout::Find(name));
+  for (int r = 0; r <= 2; ++r) {
+    for (const layout::Component& c : layout::kComponents) {
+      if (c.kind != layout::Kind::Form && !layout::TakesFocus(c) && rank(c) == r) {
+        order.push_back(&c);
+      }
+    }
+  }
+  for (const layout::Component* c : order) Slot(c->name) = CreateComponent(*c);
+}
 
-  const auto group = [this](const Box& box, std::string_view caption) {
-    return CreateChild(L"BUTTON", WideFromCp1250(caption).c_str(), BS_GROUPBOX, box.x, box.y,
-                       box.width, box.height);
+HMENU Form1Window::CreateMainMenu() {
+  const HMENU bar = CreateMenu();
+  if (bar == nullptr) throw std::runtime_error("the main menu cannot be created");
+  const auto fill = [](HMENU menu, std::string_view parent, auto& self) -> void {
+    for (std::size_t i = 0; i < layout::kMenu.size(); ++i) {
+      const layout::Command& command = layout::kMenu[i];
+      if (command.parent != parent) continue;
+      const std::wstring caption = WideFromCp1250(command.caption.view());
+      if (command.IsSeparator()) {
+        AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+      } else if (layout::OpensSubmenu(command)) {
+        const HMENU submenu = CreatePopupMenu();
+        self(submenu, command.name, self);
+        AppendMenuW(menu, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(submenu),
+                    caption.c_str());
+      } else {
+        AppendMenuW(menu, MF_STRING, kFirstCommandId + i, caption.c_str());
+      }
+    }
   };
-  GroupBox1 = group(kGroupBox1, W("Utak"));
-  GroupBox3 = group(kGroupBox3, W("Globális"));
-  GroupBox2 = group(kGroupBox2, W("Kurzorpozicioban"));
+  fill(bar, "", fill);
+  return bar;
+}
 
-  Graph = CreateChild(kGraphClass, L"", WS_CLIPSIBLINGS, kGraph.x, kGraph.y, kGraph.width,
-                      kGraph.height);
-  SetWindowLongPtrW(Graph, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-  SetWindowLongPtrW(Graph, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(GraphProc));
+UINT Form1Window::CommandId(std::string_view name) {
+  const auto index = layout::CommandIndex(name);
+  if (!index) throw std::invalid_argument("the menu has no command of that name");
+  return static_cast<UINT>(kFirstCommandId + *index);
 }
 
 void Form1Window::Show(int show_command) {
   ShowWindow(Form1, show_command);
   UpdateWindow(Form1);
+  // The keyboard starts on the first control of the tab order.
+  if (GetActiveWindow() == Form1 && (focus_ == nullptr || !IsChild(Form1, GetFocus()))) {
+    SetFocus(Slot(layout::kTabOrder.front()));
+  }
+  // A box closed during start-up has already made the hidden window the
+  // active one, and showing an active window brings no new activation: its
+  // first appearance is the activation then.
+  if (GetActiveWindow() == Form1) PostMessageW(Form1, kActivatedMessage, 0, 0);
 }
 
 void Form1Window::RunMessageLoop() {
   MSG message;
-  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-    if (message.message == WM_MOUSEWHEEL) {
-      // The chart scrolls under the pointer, whichever control has the keyboard.
-      const POINT at{GET_X_LPARAM(message.lParam), GET_Y_LPARAM(message.lParam)};
-      const HWND under = WindowFromPoint(at);
-      wchar_t name[32] = {};
-      if (under != nullptr && GetClassNameW(under, name, 32) > 0 &&
-          std::wstring_view(name) == kGraphClass) {
-        message.hwnd = under;
-      }
+  while (GetMessageW(&message, nullptr, 0, 0) > 0) Dispatch(message);
+}
+
+void Form1Window::Dispatch(MSG& message) {
+  if (message.message == WM_MOUSEWHEEL) {
+    // The chart scrolls under the pointer, whichever control has the keyboard.
+    const POINT at{GET_X_LPARAM(message.lParam), GET_Y_LPARAM(message.lParam)};
+    const HWND under = WindowFromPoint(at);
+    wchar_t name[32] = {};
+    if (under != nullptr && GetClassNameW(under, name, 32) > 0 &&
+        std::wstring_view(name) == kGraphClass) {
+      message.hwnd = under;
     }
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
   }
+  // The dialog manager moves the keyboard between the controls (Tab, Shift+Tab)
+  // in the order they were created, which is the layout's tab order.
+  const HWND root = message.hwnd != nullptr ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
+  wchar_t name[32] = {};
+  if (root != nullptr && GetClassNameW(root, name, 32) > 0 &&
+      std::wstring_view(name) == kFormClass && IsDialogMessageW(root, &message)) {
+    return;
+  }
+  TranslateMessage(&message);
+  DispatchMessageW(&message);
+}
+
+HWND Form1Window::Component(std::string_view name) {
+  return Slot(name);
 }
 
 // --- FormView ------------------------------------------------------------
@@ -346,26 +429,13 @@ void Form1Window::Terminate() {
 }
 
 std::filesystem::path Form1Window::ProgramPath() {
-  return OwnExecutablePath();
-}
-
-std::filesystem::path OwnExecutablePath() {
-  std::vector<wchar_t> name(MAX_PATH);
-  for (;;) {
-    const DWORD length = GetModuleFileNameW(nullptr, name.data(), static_cast<DWORD>(name.size()));
-    if (length == 0) return {};
-    if (length < name.size()) return std::filesystem::path(std::wstring(name.data(), length));
-    name.resize(name.size() * 2);
-  }
+  return vantora::ProgramPath();
 }
 
 StartOptions StartOptionsOfThisRun() {
   StartOptions options;
-  int count = 0;
-  LPWSTR* args = CommandLineToArgvW(GetCommandLineW(), &count);
-  if (args != nullptr && count > 1) options.first_argument = std::filesystem::path(args[1]);
-  if (args != nullptr) LocalFree(args);
-  options.program_dir = OwnExecutablePath().parent_path();
+  options.first_argument = FirstArgument(0, nullptr);
+  options.program_dir = ProgramPath().parent_path();
   return options;
 }
 
@@ -386,21 +456,12 @@ LRESULT CALLBACK Form1Window::GraphProc(HWND hwnd, UINT message, WPARAM wparam, 
 LRESULT Form1Window::OnFormMessage(UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_COMMAND:
-      if (lparam == 0 && HIWORD(wparam) == 0 && form_) {
-        switch (LOWORD(wparam)) {
-          case VANTORA_MENU_OPEN1:
-            form_->Open1Click();
-            return 0;
-          case VANTORA_MENU_EXIT1:
-            form_->Exit1Click();
-            return 0;
-          case VANTORA_MENU_INF1:
-            form_->Inf1Click();
-            return 0;
-          default:
-            break;
-        }
-      } else if (LOWORD(wparam) == kListBox1Id && HIWORD(wparam) == LBN_SELCHANGE && form_) {
+      if (lparam == 0 && HIWORD(wparam) == 0 && form_ && LOWORD(wparam) >= kFirstCommandId) {
+        // A number past the table runs nothing.
+        layout::RunCommand(*form_, static_cast<std::size_t>(LOWORD(wparam) - kFirstCommandId));
+        return 0;
+      }
+      if (LOWORD(wparam) == kListBox1Id && HIWORD(wparam) == LBN_SELCHANGE && form_) {
         form_->ListBox1Click();
         return 0;
       }
@@ -418,14 +479,22 @@ LRESULT Form1Window::OnFormMessage(UINT message, WPARAM wparam, LPARAM lparam) {
       }
       break;
     case WM_ACTIVATE:
+      if (LOWORD(wparam) == WA_INACTIVE) {
+        // Where the keyboard was, to give it back on the return.
+        const HWND focus = GetFocus();
+        if (focus != nullptr && IsChild(Form1, focus)) focus_ = focus;
+        return 0;
+      }
       // Only the shown window counts: a box closed during start-up hands the
       // activation back to its owner before it is shown.
-      if (LOWORD(wparam) != WA_INACTIVE && IsWindowVisible(Form1)) {
-        PostMessageW(Form1, kActivatedMessage, 0, 0);
+      if (IsWindowVisible(Form1)) PostMessageW(Form1, kActivatedMessage, 0, 0);
+      DefWindowProcW(Form1, message, wparam, lparam);
+      if (HIWORD(wparam) == 0 && IsWindowVisible(Form1)) {
+        SetFocus(focus_ != nullptr && IsWindow(focus_) ? focus_ : Slot(layout::kTabOrder.front()));
       }
-      break;
+      return 0;
     case kActivatedMessage:
-      if (form_) form_->WindowActivated();
+      if (form_ && IsWindowVisible(Form1)) form_->WindowActivated();
       return 0;
     case WM_DROPFILES: {
       const auto drop = reinterpret_cast<HDROP>(wparam);
@@ -450,8 +519,8 @@ LRESULT Form1Window::OnFormMessage(UINT message, WPARAM wparam, LPARAM lparam) {
       return 0;
     case WM_DRAWITEM: {
       const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lparam);
-      if (item->hwndItem == KurzorLabel) {
-        PaintKurzorLabel(*item);
+      if (item->CtlType == ODT_STATIC) {
+        PaintCentredLabel(*item);
         return TRUE;
       }
       break;
@@ -474,6 +543,9 @@ LRESULT Form1Window::OnGraphMessage(UINT message, WPARAM wparam, LPARAM lparam) 
       return 0;
     case WM_ERASEBKGND:
       return 1;  // WM_PAINT fills every pixel
+    case WM_GETDLGCODE:
+      // The arrows are the chart's own keys, not the dialog manager's.
+      return DLGC_WANTARROWS;
     case WM_MOUSEMOVE:
       if (form_) form_->GraphMouseMove(left_held, GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam));
       return 0;
@@ -565,10 +637,10 @@ void Form1Window::PaintGraph() {
   EndPaint(Graph, &paint);
 }
 
-void Form1Window::PaintKurzorLabel(const DRAWITEMSTRUCT& item) {
+void Form1Window::PaintCentredLabel(const DRAWITEMSTRUCT& item) {
   RECT box = item.rcItem;
   FillRect(item.hDC, &box, GetSysColorBrush(COLOR_BTNFACE));
-  const std::wstring text = WindowText(KurzorLabel);
+  const std::wstring text = WindowText(item.hwndItem);
   const HGDIOBJ old_font = SelectObject(item.hDC, font_.font);
   SetBkMode(item.hDC, TRANSPARENT);
   SetTextColor(item.hDC, GetSysColor(COLOR_WINDOWTEXT));

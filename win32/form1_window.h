@@ -9,16 +9,16 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 #include "chart/gdi/gdi_surface.h"
+#include "form/form1_layout.h"
 #include "form/form_view.h"
 #include "form/tform1.h"
 
 namespace vantora {
 
-// The running executable's full path; empty when it cannot be known.
-std::filesystem::path OwnExecutablePath();
-// This run's options: the first argument of the wide command line, which keeps
+// This run's options: the first argument as the system passed it, which keeps
 // every character of a name, and the executable's folder.
 StartOptions StartOptionsOfThisRun();
 
@@ -26,6 +26,8 @@ class Form1Window : private FormView {
  public:
   // Control identifiers, as WM_COMMAND names them.
   static constexpr int kListBox1Id = 1001;
+  // The menu's commands, numbered in the order of the command table.
+  static constexpr UINT kFirstCommandId = 101;
   static constexpr UINT_PTR kTimer1Id = 1;
   // Posted to the main window: the activation and a dropped file are served
   // after the message that brought them, as a queued call would be.
@@ -40,9 +42,15 @@ class Form1Window : private FormView {
   Form1Window& operator=(const Form1Window&) = delete;
 
   void Show(int show_command = SW_SHOWNORMAL);
+  // The number WM_COMMAND carries for the menu command of that name.
+  static UINT CommandId(std::string_view name);
   // The message loop, until a quit request; the wheel goes to the window under
   // the pointer when that is Graph.
   static void RunMessageLoop();
+  // The loop's handling of one message.
+  static void Dispatch(MSG& message);
+  // The component of the layout of that name.
+  HWND Component(std::string_view name);
 
   TForm1& Logic() { return *form_; }
   // The pictures handed to Graph so far, and the last of them.
@@ -93,13 +101,17 @@ class Form1Window : private FormView {
   LRESULT OnFormMessage(UINT message, WPARAM wparam, LPARAM lparam);
   LRESULT OnGraphMessage(UINT message, WPARAM wparam, LPARAM lparam);
   void CreateControls();
-  HWND CreateChild(const wchar_t* window_class, const wchar_t* text, DWORD style, int x, int y,
-                   int width, int height, int id = 0);
+  HWND CreateComponent(const layout::Component& component);
+  HWND CreateChild(const wchar_t* window_class, const wchar_t* text, DWORD style,
+                   const layout::Component& component, int id = 0);
+  static HMENU CreateMainMenu();
+  // The member that holds the component of that name.
+  HWND& Slot(std::string_view name);
   void OnScroll(WORD request);
   // Moves ScrollBar1 within its range; a change raises ScrollBar1Change once.
   void MoveScroll(int position);
   void PaintGraph();
-  void PaintKurzorLabel(const DRAWITEMSTRUCT& item);
+  void PaintCentredLabel(const DRAWITEMSTRUCT& item);
 
   // Destroys the main window without the quit request of a user's close.
   struct WindowHolder {
@@ -118,6 +130,8 @@ class Form1Window : private FormView {
   GdiPicture graph_picture_;
   int pictures_shown_ = 0;
   std::filesystem::path dropped_;
+  // The control that had the keyboard when the window was last left.
+  HWND focus_ = nullptr;
   std::unique_ptr<TForm1> form_;
 };
 

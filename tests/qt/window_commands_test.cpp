@@ -89,7 +89,7 @@ class WindowCommandsTest : public QObject {
     Form1Window form(test::OptionsIn(test::FolderWithBackground(kBackground)));
     ModalDriver driver;
     driver.TypeFileName(test::ToQ(name));
-    form.Open1->trigger();
+    form.Command("Open1")->trigger();
     QCOMPARE(driver.unexpected(), 0);
     QVERIFY(driver.idle());
     QCOMPARE(driver.dialogs().size(), 1u);
@@ -109,7 +109,7 @@ class WindowCommandsTest : public QObject {
     Form1Window form(test::OptionsIn(test::FolderWithBackground(kBackground)));
     ModalDriver driver;
     driver.TypeFileName(test::ToQ(name)).Answer(QMessageBox::Ok);
-    form.Open1->trigger();
+    form.Command("Open1")->trigger();
     QCOMPARE(driver.unexpected(), 0);
     QCOMPARE(driver.boxes().size(), 1u);
     QCOMPARE(driver.boxes()[0].text, QStringLiteral("A %1 fájl nem létezik!").arg(test::ToQ(name)));
@@ -138,7 +138,7 @@ class WindowCommandsTest : public QObject {
     const QString max = form.Label8->text();
     ModalDriver driver;
     driver.CancelDialog();
-    form.Open1->trigger();
+    form.Command("Open1")->trigger();
     QCOMPARE(driver.unexpected(), 0);
     QCOMPARE(driver.dialogs().size(), 1u);
     QCOMPARE(driver.boxes().size(), 0u);
@@ -151,7 +151,7 @@ class WindowCommandsTest : public QObject {
     Form1Window form(test::OptionsIn(test::FolderWithBackground(kBackground)));
     form.show();
     ModalDriver driver;
-    QTimer::singleShot(0, &form, [&form] { form.Exit1->trigger(); });
+    QTimer::singleShot(0, &form, [&form] { form.Command("Exit1")->trigger(); });
     QCOMPARE(RunLoop(20000), 0);
     QCOMPARE(driver.boxes().size(), 0u);
   }
@@ -160,7 +160,7 @@ class WindowCommandsTest : public QObject {
     Form1Window form(test::OptionsIn(test::FolderWithBackground(kBackground)));
     ModalDriver driver;
     driver.Answer(QMessageBox::Ok);
-    form.Inf1->trigger();
+    form.Command("Inf1")->trigger();
     QCOMPARE(driver.boxes().size(), 1u);
     const auto& box = driver.boxes()[0];
     QCOMPARE(box.title, QStringLiteral("Infó"));
@@ -187,7 +187,7 @@ class WindowCommandsTest : public QObject {
     QCOMPARE(driver.boxes().size(), 0u);
     // The next menu command shows the dialog again.
     driver.CancelDialog();
-    form.Open1->trigger();
+    form.Command("Open1")->trigger();
     QCOMPARE(driver.dialogs().size(), 1u);
   }
 
@@ -247,7 +247,7 @@ class WindowCommandsTest : public QObject {
       ActivationCounter activations;
       form.installEventFilter(&activations);
       driver.Answer(QMessageBox::Ok);
-      form.Inf1->trigger();
+      form.Command("Inf1")->trigger();
       form.activateWindow();
       QTRY_VERIFY(activations.count > 0);
       QCoreApplication::processEvents();

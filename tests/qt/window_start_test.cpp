@@ -10,6 +10,7 @@
 
 #include "chart/chart_surface.h"
 #include "chart/qt/qt_text.h"
+#include "form/form1_menu.h"
 #include "journey/journey_texts.h"
 #include "journey/memory_view.h"
 #include "qt/application.h"
@@ -179,28 +180,38 @@ class WindowStartTest : public QObject {
     QCOMPARE(next, form.ListBox1);
   }
 
+  // The menu as the command table has it: each entry in its menu, in its order,
+  // with its caption and no shortcut. What the captions are, the table's own
+  // test holds.
   void menu() {
     Form1Window form(test::OptionsIn(test::FolderWithBackground(kFileBackground)));
     QCOMPARE(form.menuBar(), form.MainMenu1);
-    const QList<QAction*> top = form.MainMenu1->actions();
-    QCOMPARE(top.size(), 2);
-    QCOMPARE(top[0], form.File1->menuAction());
-    QCOMPARE(top[1], form.Inf1);
-    QCOMPARE(form.File1->title(), QStringLiteral("&Fájl"));
-    QCOMPARE(form.Inf1->text(), QStringLiteral("&Infó"));
-    QVERIFY(form.Inf1->menu() == nullptr);
-    const QList<QAction*> file = form.File1->actions();
-    QCOMPARE(file.size(), 3);
-    QCOMPARE(file[0], form.Open1);
-    QCOMPARE(file[1], form.N1);
-    QCOMPARE(file[2], form.Exit1);
-    QCOMPARE(form.Open1->text(), QStringLiteral("&Megnyitás"));
-    QVERIFY(form.N1->isSeparator());
-    QCOMPARE(form.N1->objectName(), QStringLiteral("N1"));
-    QCOMPARE(form.Exit1->text(), QStringLiteral("&Kilépés"));
-    for (const QAction* action : {form.Open1, form.Exit1, form.Inf1}) {
+    const auto entries = [&](std::string_view parent) {
+      QList<QAction*> wanted;
+      for (const layout::Command& command : layout::kMenu) {
+        if (command.parent == parent) wanted.push_back(form.Command(command.name));
+      }
+      return wanted;
+    };
+    QCOMPARE(form.MainMenu1->actions(), entries(""));
+    for (const layout::Command& command : layout::kMenu) {
+      const QString name = QString::fromLatin1(command.name.data(), command.name.size());
+      QAction* action = form.Command(command.name);
+      QVERIFY2(action != nullptr, qPrintable(name));
+      QCOMPARE(action->objectName(), name);
+      QCOMPARE(action->isSeparator(), command.IsSeparator());
       QVERIFY(action->shortcut().isEmpty());
+      const QString caption = Cp1250ToQString(command.caption.view());
+      if (layout::OpensSubmenu(command)) {
+        QVERIFY(action->menu() != nullptr);
+        QCOMPARE(action->menu()->title(), caption);
+        QCOMPARE(action->menu()->actions(), entries(command.name));
+      } else {
+        QVERIFY(action->menu() == nullptr);
+        if (!command.IsSeparator()) QCOMPARE(action->text(), caption);
+      }
     }
+    QCOMPARE(form.Command("Nothing1"), nullptr);
   }
 
   void outerGeometry_data() {

@@ -120,6 +120,41 @@ TEST_F(ProgramPathTest, IsExactFromAFolderOfAnyName) {
   }
 }
 
+// Every argument arrives with every character.
+TEST_F(ProgramPathTest, ArgumentsArriveAsTheSystemPassedThem) {
+  const fs::path exe = PlaceProbe(dir_ / "args" / "probe.exe");
+  const std::vector<fs::path::string_type> args = {
+#ifdef _WIN32
+      L"two words.mra", L"Gy\u0151r.mra", L"\u03A9\u4E2D beyond the ANSI code page", L"-style=x"
+#else
+      "two words.mra", "Gy\xF5r in Windows-1250", "\xFF\xFE not UTF-8", "-style=x"
+#endif
+  };
+  std::vector<fs::path::string_type> more = {fs::path("--arguments").native()};
+  more.insert(more.end(), args.begin(), args.end());
+  const auto written = Run(exe, more);
+  ASSERT_TRUE(written);
+  fs::path::string_type expected;
+  for (const auto& a : args) {
+    expected += a;
+    expected.push_back(0);
+  }
+  EXPECT_EQ(*written, expected);
+}
+
+#ifndef _WIN32
+// On Windows the first argument comes from the process's own command line, which
+// the probe above checks.
+TEST(FirstArgument, IsTheFirstAfterTheProgramsName) {
+  char program[] = "vantora";
+  char first[] = "a b.mra";
+  char second[] = "c.mra";
+  char* argv[] = {program, first, second, nullptr};
+  EXPECT_EQ(FirstArgument(3, argv), fs::path("a b.mra"));
+  EXPECT_EQ(FirstArgument(1, argv), std::nullopt);
+}
+#endif
+
 #ifndef _WIN32
 // Started through a link, the program is still its own file.
 TEST_F(ProgramPathTest, IsTheFileNotTheLinkThatStartedIt) {

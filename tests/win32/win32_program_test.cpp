@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -102,6 +104,67 @@ TEST_F(Win32ProgramTest, TheFirstActivationOffersTheAssociationOnce) {
   DialogHelper none({});
   Activate(window);
   EXPECT_TRUE(none.Done());
+}
+
+// Runs the thread's messages for a while, as the loop would once the window
+// shows, or until `done`.
+void RunMessagesFor(DWORD milliseconds, const std::function<bool()>& done = nullptr) {
+  const DWORD until = GetTickCount() + milliseconds;
+  MSG message;
+  while (GetTickCount() < until && !(done && done())) {
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+    Sleep(5);
+  }
+}
+
+// A box closed during start-up hands the activation to the hidden window; showing
+// an active window brings no new activation. The question comes all the same,
+// once, when the window first appears.
+TEST_F(Win32ProgramTest, AfterAStartUpBoxTheFirstAppearanceAsksOnce) {
+  const std::filesystem::path unknown = folder_.path() / L"ismeretlen.mra";
+  MraBuilder b;
+  b.Mark().Time(60).Speed(40, 10).Raw({0xF7}).Speed(40, 10);
+  ASSERT_TRUE(b.WriteFile(unknown));
+  struct Case {
+    const char* name;
+    std::optional<std::filesystem::path> argument;
+    bool background;
+  };
+  const Case cases[] = {
+      {"an unknown byte in the recording", unknown, true},
+      {"no hatter.bmp", std::nullopt, false},
+      {"a missing file", folder_.path() / L"nincs.mra", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Put(HKEY_LOCAL_MACHINE, kShared, kFlagW, Sz(L"False"));
+    StartOptions options;
+    options.first_argument = c.argument;
+    options.program_dir = c.background ? folder_.path() : folder_.path() / L"empty";
+    std::optional<Form1Window> window;
+    {
+      DialogHelper start_up({}, std::chrono::seconds(5));
+      window.emplace(options);
+      RunMessagesFor(200);
+      ASSERT_FALSE(start_up.Unexpected().empty());
+    }
+    SeenBox seen;
+    DialogHelper question({test::Answer(seen, IDNO)}, std::chrono::seconds(5));
+    window->Show();
+    RunMessagesFor(5000, [&] { return question.StepsRun() == 1; });
+    ASSERT_TRUE(question.Done());
+    EXPECT_EQ(seen.text, kQuestion);
+    EXPECT_EQ(Get(HKEY_LOCAL_MACHINE, kShared, kFlagW), Sz(L"True"));
+    // Later activations ask nothing, whatever the flag says by then.
+    Put(HKEY_LOCAL_MACHINE, kShared, kFlagW, Sz(L"False"));
+    DialogHelper none({}, std::chrono::seconds(1));
+    ServeActivation(*window);
+    RunMessagesFor(200);
+    EXPECT_TRUE(none.Done());
+  }
 }
 
 TEST_F(Win32ProgramTest, WhereTheMachinesKeysCannotBeWrittenTheUsersOwnAreUsed) {

@@ -10,9 +10,10 @@
 #include <vector>
 
 #include "chart/gdi/gdi_picture_file.h"
+#include "form/form1_layout.h"
+#include "form/form1_menu.h"
 #include "form/form_texts.h"
 #include "journey/journey_texts.h"
-#include "resource_ids.h"
 #include "tests/chart/gdi_fixture.h"
 #include "tests/chart/pixel_rows.h"
 #include "tests/form/memory_form_view.h"
@@ -79,8 +80,9 @@ bool QuitRequested() {
   return PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) != 0;
 }
 
-void Menu(const Form1Window& window, int id) {
-  SendMessageW(window.Form1, WM_COMMAND, MAKEWPARAM(id, 0), 0);
+// The menu command of that name, as the menu sends it.
+void Menu(const Form1Window& window, std::string_view name) {
+  SendMessageW(window.Form1, WM_COMMAND, MAKEWPARAM(Form1Window::CommandId(name), 0), 0);
 }
 
 void Tick(const Form1Window& window) {
@@ -214,25 +216,36 @@ TEST_F(Win32WindowTest, EveryComponentLiesAtItsPlaceWithItsSize) {
   EXPECT_EQ(WindowText(window.GroupBox2), L"Kurzorpozicioban");
 }
 
-TEST_F(Win32WindowTest, TheMenuComesFromTheResourceScript) {
+// Each entry in its menu, in its order, with its caption; what the captions
+// are, the table's own test holds.
+TEST_F(Win32WindowTest, TheMenuIsBuiltFromTheCommandTable) {
   Form1Window window(options_);
   ASSERT_EQ(GetMenu(window.Form1), window.MainMenu1);
-  const auto text = [](HMENU menu, UINT position) {
-    wchar_t buffer[64] = {};
-    GetMenuStringW(menu, position, buffer, 64, MF_BYPOSITION);
-    return std::wstring(buffer);
+  const auto check = [](HMENU menu, std::string_view parent, auto& self) -> void {
+    int position = 0;
+    for (const layout::Command& command : layout::kMenu) {
+      if (command.parent != parent) continue;
+      SCOPED_TRACE(std::string(command.name));
+      wchar_t text[64] = {};
+      GetMenuStringW(menu, position, text, 64, MF_BYPOSITION);
+      const UINT state = GetMenuState(menu, position, MF_BYPOSITION);
+      if (command.IsSeparator()) {
+        EXPECT_NE(state & MF_SEPARATOR, 0u);
+      } else {
+        EXPECT_EQ(text, WideFromCp1250(command.caption.view()));
+      }
+      if (layout::OpensSubmenu(command)) {
+        const HMENU submenu = GetSubMenu(menu, position);
+        ASSERT_NE(submenu, nullptr);
+        self(submenu, command.name, self);
+      } else if (!command.IsSeparator()) {
+        EXPECT_EQ(GetMenuItemID(menu, position), Form1Window::CommandId(command.name));
+      }
+      ++position;
+    }
+    EXPECT_EQ(GetMenuItemCount(menu), position);
   };
-  ASSERT_EQ(GetMenuItemCount(window.MainMenu1), 2);
-  EXPECT_EQ(text(window.MainMenu1, 0), L"&Fájl");
-  EXPECT_EQ(text(window.MainMenu1, 1), L"&Infó");
-  EXPECT_EQ(GetMenuItemID(window.MainMenu1, 1), static_cast<UINT>(VANTORA_MENU_INF1));
-  const HMENU file = GetSubMenu(window.MainMenu1, 0);
-  ASSERT_EQ(GetMenuItemCount(file), 3);
-  EXPECT_EQ(text(file, 0), L"&Megnyitás");
-  EXPECT_EQ(GetMenuItemID(file, 0), static_cast<UINT>(VANTORA_MENU_OPEN1));
-  EXPECT_NE(GetMenuState(file, 1, MF_BYPOSITION) & MF_SEPARATOR, 0u);  // N1
-  EXPECT_EQ(text(file, 2), L"&Kilépés");
-  EXPECT_EQ(GetMenuItemID(file, 2), static_cast<UINT>(VANTORA_MENU_EXIT1));
+  check(window.MainMenu1, "", check);
 }
 
 // --- Menu commands and boxes ---------------------------------------------
@@ -246,7 +259,7 @@ TEST_F(Win32WindowTest, InfoShowsItsBoxOwnedByTheWindow) {
     seen = test::ReadBox(box);
     test::Press(box, IDOK);
   }});
-  Menu(window, VANTORA_MENU_INF1);
+  Menu(window, "Inf1");
   ASSERT_TRUE(helper.Done());
   EXPECT_EQ(owner, window.Form1);
   EXPECT_EQ(seen.caption, L"Infó");
@@ -259,7 +272,7 @@ bool loop_gave_up = false;
 
 TEST_F(Win32WindowTest, ExitBeforeTheLoopRunsEndsItOnceItDoes) {
   Form1Window window(options_);
-  Menu(window, VANTORA_MENU_EXIT1);
+  Menu(window, "Exit1");
   // Should the request be lost, the loop ends here after a while instead.
   loop_gave_up = false;
   const UINT_PTR guard = SetTimer(nullptr, 0, 10000, [](HWND, UINT, UINT_PTR, DWORD) {
@@ -284,7 +297,7 @@ TEST_F(Win32WindowTest, OpenTakesTheNameTypedIntoTheDialog) {
                         nullptr);
     test::Press(dialog, IDOK);
   }});
-  Menu(window, VANTORA_MENU_OPEN1);
+  Menu(window, "Open1");
   ASSERT_TRUE(helper.Done());
   EXPECT_EQ(filter.rfind(L"Menet Regisztrálló Adat fájl", 0), 0u) << filter;
   EXPECT_NE(WindowText(window.Form1).find(L"speeds.mra"), std::wstring::npos);
@@ -294,7 +307,7 @@ TEST_F(Win32WindowTest, OpenTakesTheNameTypedIntoTheDialog) {
 TEST_F(Win32WindowTest, OpenCancelledChangesNothing) {
   Form1Window window(options_);
   DialogHelper helper({[](HWND dialog) { test::Press(dialog, IDCANCEL); }});
-  Menu(window, VANTORA_MENU_OPEN1);
+  Menu(window, "Open1");
   ASSERT_TRUE(helper.Done());
   EXPECT_EQ(WindowText(window.Form1), L"[nincs fájl megnyitva !]");
 }
@@ -310,7 +323,7 @@ TEST_F(Win32WindowTest, AMissingFileIsNamedInTheBoxAsTheSystemSpellsIt) {
                          test::Press(dialog, IDOK);
                        },
                        test::Answer(seen, IDOK)});
-  Menu(window, VANTORA_MENU_OPEN1);
+  Menu(window, "Open1");
   ASSERT_TRUE(helper.Done()) << helper.StepsRun() << " steps, then "
                              << (helper.Unexpected().empty() ? std::wstring(L"nothing")
                                                              : helper.Unexpected()[0].text);
@@ -432,6 +445,66 @@ TEST_F(Win32WindowTest, TheChartsKeysAndWheelMoveTheBar) {
   // A notch towards the user scrolls forward by the user's lines.
   SendMessageW(window.Graph, WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), 0);
   EXPECT_EQ(Scroll(window.ScrollBar1).nPos, 255 + static_cast<int>(lines));
+}
+
+// A key pressed as the user would: to the control with the focus, through the
+// program's own loop.
+void PressKey(WPARAM key, bool shift = false) {
+  BYTE keys[256] = {};
+  GetKeyboardState(keys);
+  keys[VK_SHIFT] = shift ? 0x80 : 0;
+  SetKeyboardState(keys);
+  PostMessageW(GetFocus(), WM_KEYDOWN, key, 1);
+  PostMessageW(GetFocus(), WM_KEYUP, key, 1 | (3u << 30));
+  // The key's own messages; the timer's are left for later.
+  MSG message;
+  while (PeekMessageW(&message, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) {
+    Form1Window::Dispatch(message);
+  }
+  keys[VK_SHIFT] = 0;
+  SetKeyboardState(keys);
+}
+
+TEST_F(Win32WindowTest, TheKeyboardStartsOnTheScrollBarAndTabFollowsTheLayout) {
+  Form1Window window(options_);
+  window.Show();
+  ASSERT_EQ(GetFocus(), window.ScrollBar1);
+  // The scroll bar's own keys while it has the focus.
+  SendMessageW(window.Form1, WM_VSCROLL, MAKEWPARAM(SB_TOP, 0),
+               reinterpret_cast<LPARAM>(window.ScrollBar1));
+  const int start = Scroll(window.ScrollBar1).nPos;
+  ASSERT_EQ(start, 0);
+  PressKey(VK_NEXT);
+  EXPECT_EQ(Scroll(window.ScrollBar1).nPos, start + 256);
+  PressKey(VK_DOWN);
+  EXPECT_EQ(Scroll(window.ScrollBar1).nPos, start + 257);
+  // Tab through the controls that take the keyboard, in the layout's order and
+  // round again; Shift+Tab the other way.
+  std::vector<HWND> order;
+  for (const std::string_view name : layout::kTabOrder) {
+    order.push_back(window.Component(name));
+  }
+  for (std::size_t i = 1; i <= order.size(); ++i) {
+    PressKey(VK_TAB);
+    EXPECT_EQ(GetFocus(), order[i % order.size()]) << i;
+  }
+  PressKey(VK_TAB, true);
+  EXPECT_EQ(GetFocus(), order.back());
+  // The chart, clicked, takes its keys, arrows included.
+  SendMessageW(window.Graph, WM_LBUTTONDOWN, 0, MAKELPARAM(10, 10));
+  SendMessageW(window.Graph, WM_LBUTTONUP, 0, MAKELPARAM(10, 10));
+  ASSERT_EQ(GetFocus(), window.Graph);
+  const int before = Scroll(window.ScrollBar1).nPos;
+  PressKey(VK_DOWN);
+  EXPECT_EQ(Scroll(window.ScrollBar1).nPos, before + 1);
+  PressKey(VK_PRIOR);
+  EXPECT_EQ(Scroll(window.ScrollBar1).nPos, before + 1 - 256);
+  EXPECT_EQ(GetFocus(), window.Graph);
+  // Away and back, the focus returns where it was.
+  SendMessageW(window.Form1, WM_ACTIVATE, WA_INACTIVE, 0);
+  SetFocus(nullptr);
+  SendMessageW(window.Form1, WM_ACTIVATE, WA_ACTIVE, 0);
+  EXPECT_EQ(GetFocus(), window.Graph);
 }
 
 // --- The chart -------------------------------------------------------------
