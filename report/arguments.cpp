@@ -13,7 +13,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: vantora-report [--json | --csv] [--time-at POS]... "
-    "[--chart OUT.png [--scroll N] [--cursor Y]] FILE...\n"
+    "[--chart OUT.png [--scroll N] [--cursor Y]] [--html OUT.html] FILE...\n"
     "       vantora-report --help | --version\n"
     "Prints what the Vantora window shows for each recording (.mra).\n"
     "  --json          one JSON object per file, one per line\n"
@@ -22,10 +22,13 @@ constexpr const char* kUsage =
     "  --chart OUT.png the chart after the first redraw (one FILE only)\n"
     "  --scroll N      the chart's scroll position (0-6516; default: the first trip's)\n"
     "  --cursor Y      a cursor request at chart row y = Y\n"
+    "  --html OUT.html a printable page: the figures, the trips and each trip's chart\n"
+    "                  (one FILE only)\n"
     "  --              the words after it are file names, also those that begin with -\n"
     "  -h, --help      print this help and exit\n"
     "  --version       print the version and exit\n"
-    "Exit status: 0 every file loaded, 1 a load ended with a message, 2 usage error.\n";
+    "Exit status: 0 every file loaded and every output written, 1 a load ended with a\n"
+    "message or an output could not be written, 2 usage error.\n";
 
 bool ParseInt(const std::string& s, long long lo, long long hi, long long& out) {
   const auto r = std::from_chars(s.data(), s.data() + s.size(), out);
@@ -74,6 +77,9 @@ std::variant<Options, Exit> ParseArguments(const std::vector<std::string>& args)
       if (!value() || v->empty()) return UsageError(a + " needs a file name");
       if (!o.chart) o.chart.emplace();
       o.chart->out = NamePath(*v);
+    } else if (a == "--html") {
+      if (!value() || v->empty()) return UsageError(a + " needs a file name");
+      o.html = NamePath(*v);
     } else if (a == "--scroll" || a == "--cursor") {
       if (!value()) return UsageError(a + " needs a number");
       const bool scroll = a == "--scroll";
@@ -91,12 +97,21 @@ std::variant<Options, Exit> ParseArguments(const std::vector<std::string>& args)
   if (o.files.empty()) return UsageError("no FILE given");
   if (o.chart && o.chart->out.empty()) return UsageError("--scroll and --cursor go with --chart");
   if (o.chart && o.files.size() != 1) return UsageError("--chart takes one FILE");
-  // Before anything is written: the picture must not take the place of a recording.
+  if (o.html && o.files.size() != 1) return UsageError("--html takes one FILE");
+  // Before anything is written: an output must not take the place of a recording, nor of
+  // the other output.
   for (const auto& file : o.files) {
     if (o.chart && IsSameFile(o.chart->out, NamePath(file))) {
       return UsageError("--chart " + ValidUtf8(NameBytes(o.chart->out)) +
                         " is the recording FILE itself");
     }
+    if (o.html && IsSameFile(*o.html, NamePath(file))) {
+      return UsageError("--html " + ValidUtf8(NameBytes(*o.html)) +
+                        " is the recording FILE itself");
+    }
+  }
+  if (o.chart && o.html && IsSameFile(o.chart->out, *o.html)) {
+    return UsageError("--html " + ValidUtf8(NameBytes(*o.html)) + " is the --chart picture too");
   }
   return o;
 }

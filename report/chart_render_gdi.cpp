@@ -1,44 +1,49 @@
-// The report's chart on Windows: the GDI surface, written as PNG by GDI+.
+// The report's chart on Windows: the GDI surface, encoded as PNG by GDI+.
 #include <windows.h>
 
 #include <cstdio>
 #include <filesystem>
-#include <string>
+#include <fstream>
+#include <iterator>
+#include <memory>
 
-#include "chart/chart_state.h"
 #include "chart/gdi/gdi_picture_file.h"
 #include "chart/gdi/gdi_surface.h"
-#include "chart/repaint_graph.h"
-#include "chart/start_background.h"
 #include "report/chart_render.h"
-#include "text/program_path.h"
-#include "text/text.h"
 
 namespace vantora::report {
-std::optional<ChartReport> RenderChart(Journey& journey, MemoryView& view,
-                                       const ChartRequest& request) {
-  GdiPicture picture;
-  GdiSurface surface([&picture](GdiSurface& shown) { picture = shown.Picture(); });
-  ChartState state;
-  if (const auto program = ProgramPath(); !program.empty()) {
-    state.BackgroundFile = program.parent_path() / kBackgroundFileName;
-  }
-  if (!LoadStartBackground(state, surface)) {
-    std::fprintf(stderr, "vantora-report: %s is not a readable bitmap\n",
-                 NameBytes(state.BackgroundFile).c_str());
-    return std::nullopt;
-  }
-  PrepareChart(journey, view, request, state.CursorRow);
 
-  // The first redraw, as the window's timer makes it.
-  RepaintGraph(journey, state, surface);
+namespace {
 
-  const ChartReport r = DescribeChart(view, request);
-  if (!SavePicture(picture, request.out)) {
-    std::fprintf(stderr, "vantora-report: cannot write %s\n", r.file.c_str());
-    return std::nullopt;
+class GdiPainter : public ChartPainter {
+ public:
+  GdiPainter() : surface_([this](GdiSurface& shown) { shown_ = shown.Picture(); }) {}
+  ChartSurface& Surface() override { return surface_; }
+  // GDI+ encodes into a file: a temporary one, read back.
+  std::optional<std::string> ShownPng() override {
+    wchar_t folder[MAX_PATH + 1];
+    wchar_t name[MAX_PATH + 1];
+    if (GetTempPathW(MAX_PATH + 1, folder) == 0 || GetTempFileNameW(folder, L"vnt", 0, name) == 0)
+      return std::nullopt;
+    std::optional<std::string> png;
+    if (SavePicture(shown_, name)) {
+      std::ifstream in(std::filesystem::path(name), std::ios::binary);
+      std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+      if (in.good() || in.eof()) png = std::move(bytes);
+    }
+    DeleteFileW(name);
+    return png;
   }
-  return r;
+
+ private:
+  GdiPicture shown_;
+  GdiSurface surface_;
+};
+
+}  // namespace
+
+std::unique_ptr<ChartPainter> MakeChartPainter() {
+  return std::make_unique<GdiPainter>();
 }
 
 }  // namespace vantora::report

@@ -4,9 +4,9 @@
 
 namespace vantora::report {
 
-std::optional<ChartReport> RenderChart(Journey&, MemoryView&, const ChartRequest&) {
+std::unique_ptr<ChartPainter> MakeChartPainter() {
   std::fputs("vantora-report: this build has no chart (built without Qt)\n", stderr);
-  return std::nullopt;
+  return nullptr;
 }
 
 }  // namespace vantora::report

@@ -1,21 +1,13 @@
+// The report's chart on Linux: the Qt surface, encoded as PNG by Qt.
 #include <QBuffer>
 #include <QByteArray>
 #include <QGuiApplication>
 #include <QImage>
-#include <cstdio>
 #include <memory>
 
-#include "chart/chart_state.h"
 #include "chart/qt/qt_surface.h"
 #include "chart/qt/window_font.h"
-#include "chart/repaint_graph.h"
-#include "chart/start_background.h"
 #include "report/chart_render.h"
-#include "report/output_file.h"
-#include "report/report.h"
-#include "text/cp1250.h"
-#include "text/program_path.h"
-#include "text/text.h"
 
 namespace vantora::report {
 
@@ -38,40 +30,27 @@ QGuiApplication& GuiApplication() {
   return *app;
 }
 
+class QtPainter : public ChartPainter {
+ public:
+  QtPainter() : surface_([this](const QImage& shown) { shown_ = shown; }) {}
+  ChartSurface& Surface() override { return surface_; }
+  std::optional<std::string> ShownPng() override {
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (!buffer.open(QIODevice::WriteOnly) || !shown_.save(&buffer, "PNG")) return std::nullopt;
+    return std::string(png.constData(), static_cast<std::size_t>(png.size()));
+  }
+
+ private:
+  QImage shown_;
+  QtChartSurface surface_;
+};
+
 }  // namespace
 
-std::optional<ChartReport> RenderChart(Journey& journey, MemoryView& view,
-                                       const ChartRequest& request) {
+std::unique_ptr<ChartPainter> MakeChartPainter() {
   GuiApplication();
-  QImage picture;
-  QtChartSurface surface([&](const QImage& shown) { picture = shown; });
-  ChartState state;
-  // Beside the executable as the system names it; without that name, the built-in picture.
-  if (const auto program = ProgramPath(); !program.empty()) {
-    state.BackgroundFile = program.parent_path() / kBackgroundFileName;
-  }
-  if (!LoadStartBackground(state, surface)) {
-    std::fprintf(stderr, "vantora-report: %s is not a readable bitmap\n",
-                 ValidUtf8(NameBytes(state.BackgroundFile)).c_str());
-    return std::nullopt;
-  }
-  PrepareChart(journey, view, request, state.CursorRow);
-
-  RepaintGraph(journey, state, surface);
-
-  const ChartReport r = DescribeChart(view, request);
-  // Encoded here and written under the name's own bytes: a QString of the name could not
-  // always give them back.
-  QByteArray png;
-  QBuffer buffer(&png);
-  std::string reason = "the picture cannot be encoded as PNG";
-  if (!buffer.open(QIODevice::WriteOnly) || !picture.save(&buffer, "PNG") ||
-      !WriteOutputFile(request.out, std::string_view(png.constData(), png.size()), reason)) {
-    std::fprintf(stderr, "vantora-report: cannot write %s: %s\n", ValidUtf8(r.file).c_str(),
-                 reason.c_str());
-    return std::nullopt;
-  }
-  return r;
+  return std::make_unique<QtPainter>();
 }
 
 }  // namespace vantora::report

@@ -44,6 +44,19 @@ std::vector<std::string> Arguments(int argc, char** argv) {
 }  // namespace
 #endif
 
+namespace {
+
+// A report that did not reach standard output (a full disk, a closed pipe) is a failure,
+// whatever it was: the help and the version too.
+int Finish(int status) {
+  std::cout.flush();
+  if (std::cout) return status;
+  std::cerr << "vantora-report: cannot write standard output\n";
+  return 1;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   using namespace vantora::report;
 #ifdef _WIN32
@@ -54,9 +67,9 @@ int main(int argc, char** argv) {
   const std::vector<std::string> args = Arguments(argc, argv);
   const auto parsed = ParseArguments(args);
   if (const auto* exit = std::get_if<Exit>(&parsed)) {
-    std::cout << exit->out << std::flush;
+    std::cout << exit->out;
     std::cerr << exit->err;
-    return exit->status;
+    return Finish(exit->status);
   }
   const auto* options = &std::get<Options>(parsed);
   std::ios::sync_with_stdio(false);
@@ -78,9 +91,8 @@ int main(int argc, char** argv) {
         std::cout << Human(r);
         break;
     }
-    // A chart that was asked for and not written is a failure of its own.
-    if (!r.loaded || (options->chart && !r.chart)) status = 1;
+    // A chart or a page that was asked for and not written is a failure of its own.
+    if (!r.loaded || (options->chart && !r.chart) || (options->html && !r.html)) status = 1;
   }
-  std::cout.flush();
-  return std::cout ? status : 1;
+  return Finish(status);
 }

@@ -7,9 +7,10 @@
 
 namespace vantora::report {
 
-// Writes the bytes as the file of that name, made or emptied first (through a link, as
-// any program's output goes). False, with the system's reason, when it cannot be written
-// whole.
+// Writes the bytes as the file of that name (through a link, as any program's output
+// goes): into a temporary file beside it, renamed into place once written whole, so that
+// a failed write leaves the name as it was. A device or a pipe is written in place. False,
+// with the system's reason, when it cannot be written whole.
 bool WriteOutputFile(const std::filesystem::path& name, std::string_view bytes,
                      std::string& reason);
 

@@ -1,11 +1,16 @@
 #include "report/report.h"
 
+#include <charconv>
+#include <cstdio>
 #include <nlohmann/json.hpp>
 
 #include "journey/journey.h"
 #include "journey/journey_texts.h"
 #include "report/chart_render.h"
+#include "report/html_report.h"
+#include "report/output_file.h"
 #include "text/cp1250.h"
+#include "text/text.h"
 
 namespace vantora::report {
 
@@ -29,6 +34,8 @@ FileReport Run(const std::string& file, const Options& options) {
   r.loaded = journey.LastLoadRefreshed;
   r.Label8 = Utf8(view.label(Label::Label8));
   r.Label9 = Utf8(view.label(Label::Label9));
+  r.over_limit = GlobalOverLimit(journey.DataImage);
+  r.OverLimitText = Utf8(OverLimitText(r.over_limit));
 
   // The chart as it stands after start-up, before the trips are walked through.
   if (options.chart) r.chart = RenderChart(journey, view, *options.chart);
@@ -47,59 +54,229 @@ FileReport Run(const std::string& file, const Options& options) {
     t.Label5 = Utf8(texts.Label5);
     t.Label4 = Utf8(texts.Label4);
     t.ScrollBar1 = TripScrollPosition(u, view.ScrollMaximum());
+    t.over_limit = TripOverLimit(journey.DataImage, u);
+    t.OverLimitText = Utf8(OverLimitText(t.over_limit));
     r.trips.push_back(std::move(t));
   }
 
   for (const std::uint32_t pos : options.time_at) {
     r.time_at.push_back({pos, Utf8(journey.TimeTextAt(pos))});
   }
+  // What the start-up and the requests showed; the page's charts add nothing to it.
   r.messages = view.messages();
+  if (options.html) r.html = WriteHtml(r, journey, view, *options.html);
   return r;
 }
 
-std::string Json(const FileReport& r) {
-  using nlohmann::json;
-  json messages = json::array();
-  for (const auto& m : r.messages) {
-    messages.push_back({{"caption", m.caption.Utf8()}, {"text", m.text.Utf8()}});
+HtmlPage PageOf(const FileReport& r) {
+  HtmlPage page;
+  page.file = ValidUtf8(r.file);
+  page.Label8 = r.Label8;
+  page.Label9 = r.Label9;
+  page.OverLimit = r.OverLimitText;
+  const UtRecord* first = nullptr;
+  const UtRecord* last = nullptr;
+  for (const TripReport& t : r.trips) {
+    const UtRecord& u = t.record;
+    page.trips.push_back({t.item,
+                          Utf8(u.FromPlace.data()),
+                          Utf8(u.ToPlace.data()),
+                          t.Label2,
+                          t.Label3,
+                          t.Label6,
+                          t.Label5,
+                          t.Label4,
+                          t.OverLimitText,
+                          {}});
+    if (u.StartTime == 0) continue;
+    if (!first) first = &u;
+    last = &u;
   }
-  json trips = json::array();
+  // A trip ends its duration after its start: one sample a second.
+  if (first) {
+    page.span = Utf8(FormatPackedTime(first->StartTime)) + " – " +
+                Utf8(FormatPackedTime(last->StartTime + last->SampleCount));
+  }
+  return page;
+}
+
+std::optional<std::string> WriteHtml(const FileReport& r, Journey& journey, MemoryView& view,
+                                     const std::filesystem::path& out) {
+  HtmlPage page = PageOf(r);
+  ChartRenderer charts;
+  if (!charts.LoadBackground()) return std::nullopt;
+  for (std::size_t i = 0; i < r.trips.size(); ++i) {
+    // The picture --chart draws at the trip's scroll position.
+    const auto png = charts.Draw(journey, view, {out, r.trips[i].ScrollBar1, std::nullopt});
+    if (!png) return std::nullopt;
+    page.trips[i].chart_png = *png;
+  }
+  const std::string name = NameBytes(out);
+  if (std::string reason; !WriteOutputFile(out, HtmlReport(page), reason)) {
+    std::fprintf(stderr, "vantora-report: cannot write %s: %s\n", ValidUtf8(name).c_str(),
+                 reason.c_str());
+    return std::nullopt;
+  }
+  return name;
+}
+
+namespace {
+
+// The JSON text written directly, byte for byte as nlohmann's dump(-1) of the same document
+// would be: keys in byte order, no blanks, only '"', '\\' and control characters escaped.
+class JsonOut {
+ public:
+  explicit JsonOut(std::string& out) : out_(out) {}
+
+  JsonOut& Key(std::string_view key) {
+    Separate();
+    out_ += '"';
+    out_ += key;  // our own keys, which need no escape
+    out_ += "\":";
+    fresh_ = true;
+    return *this;
+  }
+  JsonOut& String(std::string_view text) {
+    Separate();
+    if (IsUtf8(text)) {
+      Escaped(text);
+    } else {
+      Escaped(ValidUtf8(text));
+    }
+    return *this;
+  }
+  JsonOut& Number(std::int64_t n) {
+    Separate();
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+    out_.append(digits, end);
+    return *this;
+  }
+  JsonOut& Bool(bool b) {
+    Separate();
+    out_ += b ? "true" : "false";
+    return *this;
+  }
+  JsonOut& Null() {
+    Separate();
+    out_ += "null";
+    return *this;
+  }
+  JsonOut& Open(char bracket) {
+    Separate();
+    out_ += bracket;
+    fresh_ = true;
+    return *this;
+  }
+  JsonOut& Close(char bracket) {
+    out_ += bracket;
+    fresh_ = false;
+    return *this;
+  }
+
+ private:
+  // A comma before every value or key but the first of its object or array.
+  void Separate() {
+    if (!fresh_) out_ += ',';
+    fresh_ = false;
+  }
+  void Escaped(std::string_view text) {
+    out_ += '"';
+    std::size_t plain = 0;  // start of the run not yet copied
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      const auto u = static_cast<unsigned char>(text[i]);
+      if (u >= 0x20 && u != '"' && u != '\\') continue;
+      out_.append(text, plain, i - plain);
+      plain = i + 1;
+      switch (u) {
+        case '"':
+          out_ += "\\\"";
+          break;
+        case '\\':
+          out_ += "\\\\";
+          break;
+        case '\b':
+          out_ += "\\b";
+          break;
+        case '\f':
+          out_ += "\\f";
+          break;
+        case '\n':
+          out_ += "\\n";
+          break;
+        case '\r':
+          out_ += "\\r";
+          break;
+        case '\t':
+          out_ += "\\t";
+          break;
+        default: {
+          static constexpr char kHex[] = "0123456789abcdef";
+          out_ += "\\u00";
+          out_ += kHex[u >> 4];
+          out_ += kHex[u & 15];
+        }
+      }
+    }
+    out_.append(text, plain, text.size() - plain);
+    out_ += '"';
+  }
+
+  std::string& out_;
+  bool fresh_ = true;
+};
+
+}  // namespace
+
+std::string Json(const FileReport& r) {
+  std::string out;
+  out.reserve(1024 + 900 * r.trips.size());
+  JsonOut j(out);
+  j.Open('{').Key("caption").String(r.caption);
+  if (r.chart) {
+    j.Key("chart").Open('{').Key("cursor");
+    if (r.chart->cursor) {
+      j.Number(*r.chart->cursor);
+    } else {
+      j.Null();
+    }
+    j.Key("file").String(r.chart->file).Key("readout").String(r.chart->readout);
+    j.Key("scroll").Number(r.chart->scroll).Close('}');
+  }
+  j.Key("file").String(r.file);
+  j.Key("global").Open('{').Key("Label8").String(r.Label8).Key("Label9").String(r.Label9);
+  j.Key("OverLimit").String(r.OverLimitText).Key("OverLimitSeconds").Number(r.over_limit.seconds);
+  j.Close('}');
+  if (r.html) j.Key("html").Open('{').Key("file").String(*r.html).Close('}');
+  j.Key("loaded").Bool(r.loaded);
+  j.Key("messages").Open('[');
+  for (const auto& m : r.messages) {
+    j.Open('{').Key("caption").String(m.caption.Utf8()).Key("text").String(m.text.Utf8());
+    j.Close('}');
+  }
+  j.Close(']').Key("time_at").Open('[');
+  for (const auto& t : r.time_at) {
+    j.Open('{').Key("pos").Number(t.pos).Key("text").String(t.text).Close('}');
+  }
+  j.Close(']').Key("trips").Open('[');
   for (const auto& t : r.trips) {
     const UtRecord& u = t.record;
-    trips.push_back({{"item", t.item},
-                     {"StartPos", u.StartPos},
-                     {"FromPlace", Utf8(u.FromPlace.data())},
-                     {"ToPlace", Utf8(u.ToPlace.data())},
-                     {"StartOdometer", u.StartOdometer},
-                     {"EndOdometer", u.EndOdometer},
-                     {"StartTime", u.StartTime},
-                     {"SampleCount", u.SampleCount},
-                     {"AvgSpeed", u.AvgSpeed},
-                     {"MaxSpeed", u.MaxSpeed},
-                     {"Label2", t.Label2},
-                     {"Label3", t.Label3},
-                     {"Label6", t.Label6},
-                     {"Label5", t.Label5},
-                     {"Label4", t.Label4},
-                     {"ScrollBar1", t.ScrollBar1}});
+    j.Open('{');
+    j.Key("AvgSpeed").Number(u.AvgSpeed).Key("EndOdometer").Number(u.EndOdometer);
+    j.Key("FromPlace").String(Utf8(u.FromPlace.data()));
+    j.Key("Label2").String(t.Label2).Key("Label3").String(t.Label3);
+    j.Key("Label4").String(t.Label4).Key("Label5").String(t.Label5);
+    j.Key("Label6").String(t.Label6).Key("MaxSpeed").Number(u.MaxSpeed);
+    j.Key("OverLimit").String(t.OverLimitText);
+    j.Key("OverLimitSeconds").Number(t.over_limit.seconds);
+    j.Key("SampleCount").Number(u.SampleCount).Key("ScrollBar1").Number(t.ScrollBar1);
+    j.Key("StartOdometer").Number(u.StartOdometer).Key("StartPos").Number(u.StartPos);
+    j.Key("StartTime").Number(u.StartTime).Key("ToPlace").String(Utf8(u.ToPlace.data()));
+    j.Key("item").String(t.item).Close('}');
   }
-  json time_at = json::array();
-  for (const auto& t : r.time_at) time_at.push_back({{"pos", t.pos}, {"text", t.text}});
-  json out = {{"file", r.file},
-              {"caption", r.caption},
-              {"loaded", r.loaded},
-              {"messages", messages},
-              {"global", {{"Label8", r.Label8}, {"Label9", r.Label9}}},
-              {"trips", trips},
-              {"time_at", time_at}};
-  if (r.chart) {
-    out["chart"] = {{"file", r.chart->file},
-                    {"scroll", r.chart->scroll},
-                    {"cursor", r.chart->cursor ? json(*r.chart->cursor) : json(nullptr)},
-                    {"readout", r.chart->readout}};
-  }
-  // A name that is not UTF-8 must not stop the report.
-  return out.dump(-1, ' ', false, json::error_handler_t::replace) + "\n";
+  j.Close(']').Close('}');
+  out += '\n';
+  return out;
 }
 
 std::string ValidUtf8(std::string_view text) {
@@ -131,6 +308,14 @@ std::string CsvLine(const std::vector<std::string>& fields) {
   return line + "\r\n";
 }
 
+// The share in tenths of a per cent, rounded down, as the text shows it; empty without
+// a sample.
+std::string OverLimitPercent(const OverLimit& o) {
+  if (o.samples == 0) return "";
+  const std::uint32_t tenths = OverLimitShareTenths(o);
+  return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10);
+}
+
 std::string Trimmed(std::string s) {
   s.erase(0, s.find_first_not_of(' '));
   return s;
@@ -140,7 +325,8 @@ std::string Trimmed(std::string s) {
 
 std::string CsvHeader() {
   return CsvLine({"file", "trip", "from", "to", "start", "start_time", "sample_count", "duration",
-                  "start_odometer", "end_odometer", "length_km", "avg_speed", "max_speed"});
+                  "start_odometer", "end_odometer", "length_km", "avg_speed", "max_speed",
+                  "over_limit_seconds", "over_limit_percent"});
 }
 
 std::string Csv(const FileReport& r) {
@@ -153,22 +339,27 @@ std::string Csv(const FileReport& r) {
                     std::to_string(u.StartOdometer), std::to_string(u.EndOdometer),
                     HasLength(u) ? Trimmed(FormatKilometres(u.EndOdometer - u.StartOdometer)) : "",
                     HasAverage(u) ? std::to_string(u.AvgSpeed) : "",
-                    u.MaxSpeed > 0 ? std::to_string(u.MaxSpeed) : ""});
+                    u.MaxSpeed > 0 ? std::to_string(u.MaxSpeed) : "",
+                    std::to_string(r.trips[i].over_limit.seconds),
+                    OverLimitPercent(r.trips[i].over_limit)});
   }
   return out;
 }
 
 std::string Human(const FileReport& r) {
-  std::string out = r.caption + "\n  " + r.Label8 + "\n  " + r.Label9 + "\n";
+  std::string out =
+      r.caption + "\n  " + r.Label8 + "\n  " + r.Label9 + "\n  " + r.OverLimitText + "\n";
   for (std::size_t i = 0; i < r.trips.size(); ++i) {
     const auto& t = r.trips[i];
     out += std::to_string(i + 1) + ". " + t.item + "\n";
-    for (const auto* label : {&t.Label2, &t.Label3, &t.Label6, &t.Label5, &t.Label4}) {
+    for (const auto* label :
+         {&t.Label2, &t.Label3, &t.Label6, &t.Label5, &t.Label4, &t.OverLimitText}) {
       out += "     " + *label + "\n";
     }
   }
   for (const auto& t : r.time_at) out += "@" + std::to_string(t.pos) + ": " + t.text + "\n";
   if (r.chart) out += "chart: " + r.chart->file + " (" + r.chart->readout + ")\n";
+  if (r.html) out += "html: " + *r.html + "\n";
   return ValidUtf8(out);
 }
 

@@ -10,8 +10,11 @@
 #include <string_view>
 #include <vector>
 
+#include "journey/journey.h"
 #include "journey/memory_view.h"
+#include "journey/over_limit.h"
 #include "journey/trips.h"
+#include "report/html_report.h"
 
 namespace vantora::report {
 
@@ -20,6 +23,9 @@ struct TripReport {
   UtRecord record;
   std::string Label2, Label3, Label6, Label5, Label4;
   int ScrollBar1 = 0;
+  // The seconds above the chart's red rule, and their text with the share of the trip.
+  OverLimit over_limit;
+  std::string OverLimitText;
 };
 
 struct TimeAt {
@@ -46,20 +52,30 @@ struct FileReport {
   bool loaded = false;
   std::vector<MemoryView::Message> messages;
   std::string Label8, Label9;
+  OverLimit over_limit;
+  std::string OverLimitText;
   std::vector<TripReport> trips;
   std::vector<TimeAt> time_at;
   std::optional<ChartReport> chart;
+  std::optional<std::string> html;  // the page's name, once written
 };
 
 struct Options {
   enum class Format { Text, Json, Csv } format = Format::Text;
   std::vector<std::uint32_t> time_at;
   std::optional<ChartRequest> chart;
+  std::optional<std::filesystem::path> html;
   std::vector<std::string> files;
 };
 
 // Start-up, then the file from the command line, as the window runs them.
 FileReport Run(const std::string& file, const Options& options);
+
+// The printable page of the report (html_report.h), with each trip's chart; its name, or
+// nullopt with the message on standard error.
+HtmlPage PageOf(const FileReport& r);
+std::optional<std::string> WriteHtml(const FileReport& r, Journey& journey, MemoryView& view,
+                                     const std::filesystem::path& out);
 
 std::string Json(const FileReport& r);
 std::string CsvHeader();

@@ -19,8 +19,10 @@ need_packages() {
 }
 
 # What every build needs; fonts-wine holds the window's "MS Sans Serif",
-# qt6-translations-l10n Qt's own texts in Hungarian.
+# qt6-translations-l10n Qt's own texts in Hungarian;
+# chromium and poppler-utils check the report's HTML page in a real browser and count its
+# printed pages.
 BUILD_PACKAGES=(cmake make g++ pkg-config libgtest-dev qt6-base-dev nlohmann-json3-dev fonts-wine
-                qt6-translations-l10n)
+                qt6-translations-l10n chromium poppler-utils)
 # What making and checking the packages needs beyond the builds (scripts/test-packages).
 PACKAGING_PACKAGES=(dpkg-dev lintian appstream desktop-file-utils nsis unzip)

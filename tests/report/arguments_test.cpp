@@ -47,7 +47,12 @@ TEST(ReportArguments, OptionsAndFiles) {
     EXPECT_EQ(o.time_at, c.time_at) << ::testing::PrintToString(c.args);
     EXPECT_EQ(o.files, c.files) << ::testing::PrintToString(c.args);
     EXPECT_FALSE(o.chart) << ::testing::PrintToString(c.args);
+    EXPECT_FALSE(o.html) << ::testing::PrintToString(c.args);
   }
+  const Options o = Accepted({"--html", "a.html", "--chart", "a.png", "x.mra"});
+  EXPECT_EQ(o.html, NamePath("a.html"));
+  ASSERT_TRUE(o.chart);
+  EXPECT_EQ(o.chart->out, NamePath("a.png"));
 }
 
 TEST(ReportArguments, ChartRequest) {
@@ -68,6 +73,17 @@ TEST(ReportArguments, ChartRequest) {
   EXPECT_EQ(o.files, Args{"x.mra"});
 
   EXPECT_EQ(Accepted({"--chart", "-5.png", "x.mra"}).chart->out, NamePath("-5.png"));
+
+  // Options given before --chart hold, also when --chart comes again.
+  for (const Args& args :
+       {Args{"--scroll", "7", "--cursor", "20", "--chart", "a.png", "x.mra"},
+        Args{"--scroll", "7", "--chart", "b.png", "--cursor", "20", "--chart", "a.png", "x.mra"}}) {
+    o = Accepted(args);
+    ASSERT_TRUE(o.chart) << ::testing::PrintToString(args);
+    EXPECT_EQ(o.chart->out, NamePath("a.png")) << ::testing::PrintToString(args);
+    EXPECT_EQ(o.chart->scroll, 7) << ::testing::PrintToString(args);
+    EXPECT_EQ(o.chart->cursor, 20) << ::testing::PrintToString(args);
+  }
 }
 
 TEST(ReportArguments, UsageErrorsSayWhatIsWrongOnStandardError) {
@@ -98,6 +114,12 @@ TEST(ReportArguments, UsageErrorsSayWhatIsWrongOnStandardError) {
       {{"--chart", "a.png", "x.mra", "y.mra"}, "--chart takes one FILE"},
       {{"--chart", "", "x.mra"}, "--chart needs a file name"},
       {{"x.mra", "--chart"}, "--chart needs a file name"},
+      {{"--html", "", "x.mra"}, "--html needs a file name"},
+      {{"x.mra", "--html"}, "--html needs a file name"},
+      {{"--html", "a.html", "x.mra", "y.mra"}, "--html takes one FILE"},
+      {{"--html", "x.mra", "x.mra"}, "--html x.mra is the recording FILE itself"},
+      {{"--html", "a.png", "--chart", "./a.png", "x.mra"},
+       "--html a.png is the --chart picture too"},
   };
   for (const auto& [args, message] : cases) {
     const auto parsed = ParseArguments(args);
@@ -120,12 +142,14 @@ TEST(ReportArguments, HelpAndVersionGoToStandardOutput) {
     EXPECT_EQ(exit->status, 0);
     EXPECT_EQ(exit->err, "");
     EXPECT_EQ(exit->out.rfind("usage: vantora-report [--json | --csv] [--time-at POS]... "
-                              "[--chart OUT.png [--scroll N] [--cursor Y]] FILE...\n",
+                              "[--chart OUT.png [--scroll N] [--cursor Y]] [--html OUT.html] "
+                              "FILE...\n",
                               0),
               0u)
         << exit->out;
-    for (const char* option : {"--json", "--csv", "--time-at POS", "--chart OUT.png", "--scroll N",
-                               "--cursor Y", "--help", "--version", "Exit status:"}) {
+    for (const char* option :
+         {"--json", "--csv", "--time-at POS", "--chart OUT.png", "--scroll N", "--cursor Y",
+          "--html OUT.html", "--help", "--version", "Exit status:"}) {
       EXPECT_NE(exit->out.find(option), std::string::npos) << option;
     }
   }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -18,10 +19,13 @@
 #include <QImage>
 #endif
 
+#include "report/chart_render.h"
+#include "report/html_report.h"
 #include "report/report.h"
 #include "text/cp1250.h"
 #include "text/text.h"
 #include "tools/mra_builder.h"
+#include "tools/recorder_sim.h"
 #include "vantora/version.h"
 
 namespace vantora::report {
@@ -69,22 +73,28 @@ class ReportTest : public ::testing::Test {
     // The wide form, so that names outside the ANSI code page get through.
     cmd = "\"" + cmd + (with_errors ? " 2>&1\"" : " 2>NUL\"");
     std::FILE* p = _wpopen(NamePath(cmd).c_str(), L"rb");
-#else
-    cmd += with_errors ? " 2>&1" : " 2>/dev/null";
-    std::FILE* p = popen(cmd.c_str(), "r");
-#endif
     if (!p) return -1;
     char buf[4096];
     std::size_t n;
     out.clear();
     while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-#ifdef _WIN32
     return _pclose(p);
 #else
-    const int status = pclose(p);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return Shell(cmd + (with_errors ? " 2>&1" : " 2>/dev/null"), out);
 #endif
   }
+#ifndef _WIN32
+  // Runs a shell command line; returns its exit status and what it wrote to the pipe.
+  static int Shell(const std::string& command, std::string& out) {
+    std::FILE* p = popen(command.c_str(), "r");
+    if (!p) return -1;
+    char buf[4096];
+    out.clear();
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+    const int status = pclose(p);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+#endif
   // One argument, as the shell and the program's runtime split it back.
   static std::string Quote(const std::string& arg) {
 #ifdef _WIN32
@@ -149,6 +159,101 @@ TEST_F(ReportTest, JsonDescribesTheLoadFieldByField) {
   EXPECT_FALSE(std::filesystem::exists("torold"));
 }
 
+// The JSON line as nlohmann's document gives it, which the report's own writer must match
+// byte for byte.
+std::string DocumentJson(const FileReport& r) {
+  json messages = json::array();
+  for (const auto& m : r.messages) {
+    messages.push_back({{"caption", m.caption.Utf8()}, {"text", m.text.Utf8()}});
+  }
+  json trips = json::array();
+  for (const auto& t : r.trips) {
+    const UtRecord& u = t.record;
+    trips.push_back({{"item", t.item},
+                     {"StartPos", u.StartPos},
+                     {"FromPlace", Cp1250ToUtf8(u.FromPlace.data())},
+                     {"ToPlace", Cp1250ToUtf8(u.ToPlace.data())},
+                     {"StartOdometer", u.StartOdometer},
+                     {"EndOdometer", u.EndOdometer},
+                     {"StartTime", u.StartTime},
+                     {"SampleCount", u.SampleCount},
+                     {"AvgSpeed", u.AvgSpeed},
+                     {"MaxSpeed", u.MaxSpeed},
+                     {"Label2", t.Label2},
+                     {"Label3", t.Label3},
+                     {"Label6", t.Label6},
+                     {"Label5", t.Label5},
+                     {"Label4", t.Label4},
+                     {"ScrollBar1", t.ScrollBar1},
+                     {"OverLimitSeconds", t.over_limit.seconds},
+                     {"OverLimit", t.OverLimitText}});
+  }
+  json time_at = json::array();
+  for (const auto& t : r.time_at) time_at.push_back({{"pos", t.pos}, {"text", t.text}});
+  json out = {{"file", r.file},
+              {"caption", r.caption},
+              {"loaded", r.loaded},
+              {"messages", messages},
+              {"global",
+               {{"Label8", r.Label8},
+                {"Label9", r.Label9},
+                {"OverLimitSeconds", r.over_limit.seconds},
+                {"OverLimit", r.OverLimitText}}},
+              {"trips", trips},
+              {"time_at", time_at}};
+  if (r.html) out["html"] = {{"file", *r.html}};
+  if (r.chart) {
+    out["chart"] = {{"file", r.chart->file},
+                    {"scroll", r.chart->scroll},
+                    {"cursor", r.chart->cursor ? json(*r.chart->cursor) : json(nullptr)},
+                    {"readout", r.chart->readout}};
+  }
+  return out.dump(-1, ' ', false, json::error_handler_t::replace) + "\n";
+}
+
+// The report's JSON writer against nlohmann's document, over simulated recordings (wrapped,
+// with unknown data, with time lookups) and over names of every awkward byte.
+TEST_F(ReportTest, JsonIsByteForByteTheDocumentsDump) {
+  const std::vector<std::string> names = {
+      "plain.mra", "Győr \"idézet\" \\ back.mra", std::string("ctl\x01\x1F\x7F\b\f\n\r\t.mra"),
+      "bad \xFF\xFE \xC3 \xE2\x82 \xED\xA0\x80 \xF4\x90\x80\x80 \xC0\xAF end"};
+  std::mt19937 rng(17);
+  int compared = 0;
+  for (std::uint32_t seed = 1; seed <= 150; ++seed) {
+    RecorderOptions sim;
+    sim.seed = seed;
+    sim.days = 3 + static_cast<int>(seed % 40);
+    if (seed % 7 == 0) sim.unknown_pos = 20000 + seed * 31;
+    if (seed % 11 == 0) sim.size = 20000;
+    Recording rec;
+    try {
+      rec = SimulateRecorder(sim);
+    } catch (const std::exception&) {
+      continue;  // a recording that does not fit its size
+    }
+    const auto path = dir_ / ("r" + std::to_string(seed) + ".mra");
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(rec.bytes.data()),
+               static_cast<std::streamsize>(rec.bytes.size()));
+    Options o;
+    o.format = Options::Format::Json;
+    for (int k = static_cast<int>(rng() % 4); k > 0; --k) o.time_at.push_back(rng() % kImageSize);
+    FileReport r = vantora::report::Run(NameBytes(path), o);
+    if (seed % 5 == 0) r.html = names[seed % names.size()];
+    if (seed % 3 == 0) r.chart = ChartReport{names[(seed + 1) % names.size()], int(seed), {}, "x"};
+    if (seed % 6 == 0) r.chart->cursor = 17;
+    for (const std::string& name : names) {
+      r.file = name;
+      ASSERT_EQ(Json(r), DocumentJson(r)) << "seed " << seed << ", " << name;
+      ++compared;
+    }
+  }
+  // And a failed load, whose lines hold messages.
+  const FileReport missing = vantora::report::Run(Name("nincs.mra"), Options{});
+  EXPECT_EQ(Json(missing), DocumentJson(missing));
+  EXPECT_GT(compared, 400);
+}
+
 TEST_F(ReportTest, FailedLoadsAndUnknownDataAreReportedAsTheWindowWouldShowThem) {
   const json missing = RunJson(Name("nincs.mra"));
   EXPECT_EQ(missing["loaded"], false);
@@ -192,11 +297,13 @@ TEST_F(ReportTest, CsvAndExitStatus) {
   std::getline(lines, second);
   EXPECT_EQ(header,
             "file,trip,from,to,start,start_time,sample_count,duration,start_odometer,"
-            "end_odometer,length_km,avg_speed,max_speed\r");
-  EXPECT_EQ(first, "\"" + good + "\",1,\"Sz\"\"x\",Eger,2000:01:01 0:00:05,5,2,02 mp,0,100,,0,\r");
-  EXPECT_EQ(second,
-            "\"" + good +
-                "\",2,Eger,[Ismeretlen hely],2000:01:01 0:00:09,9,1,01 mp,100,1335,1.235,3,3\r");
+            "end_odometer,length_km,avg_speed,max_speed,over_limit_seconds,over_limit_percent\r");
+  EXPECT_EQ(first,
+            "\"" + good + "\",1,\"Sz\"\"x\",Eger,2000:01:01 0:00:05,5,2,02 mp,0,100,,0,,0,0.0\r");
+  EXPECT_EQ(
+      second,
+      "\"" + good +
+          "\",2,Eger,[Ismeretlen hely],2000:01:01 0:00:09,9,1,01 mp,100,1335,1.235,3,3,0,0.0\r");
 
   EXPECT_EQ(Exec({good, Name("x.mra")}, out), 1);
   EXPECT_NE(out.find("Eger"), std::string::npos);  // the good file's report is still there
@@ -212,6 +319,39 @@ TEST_F(ReportTest, CsvAndExitStatus) {
   }
 }
 
+// The seconds above 130 km/h, per trip and over the whole recording, in every format.
+TEST_F(ReportTest, TimeOverTheLimitInEveryFormat) {
+  const auto file = Write("o.mra", MraBuilder()
+                                       .Mark()
+                                       .Speeds({135})  // before any trip: the global figure only
+                                       .Time(1)
+                                       .Speeds({120, 131, 150, 130})
+                                       .Odometer(100)
+                                       .Time(9)
+                                       .Speeds({0, 0, 0})
+                                       .Odometer(200));
+  const json j = RunJson(file);
+  EXPECT_EQ(j["global"]["OverLimitSeconds"], 3);
+  EXPECT_EQ(j["global"]["OverLimit"], "130 km/h felett:  03 mp (37.5 %)");
+  ASSERT_EQ(j["trips"].size(), 2u);
+  EXPECT_EQ(j["trips"][0]["OverLimitSeconds"], 2);
+  EXPECT_EQ(j["trips"][0]["OverLimit"], "130 km/h felett:  02 mp (50.0 %)");
+  EXPECT_EQ(j["trips"][1]["OverLimitSeconds"], 0);
+  EXPECT_EQ(j["trips"][1]["OverLimit"], "130 km/h felett:  00 mp (0.0 %)");
+
+  std::string csv, text;
+  EXPECT_EQ(Exec({"--csv", file}, csv), 0);
+  EXPECT_NE(csv.find(",150,2,50.0\r\n"), std::string::npos) << csv;
+  EXPECT_NE(csv.find(",0,,0,0.0\r\n"), std::string::npos) << csv;
+  EXPECT_EQ(Exec({file}, text), 0);
+  EXPECT_NE(text.find("\n  Átlagsebesség:  83 km/h\n  130 km/h felett:  03 mp (37.5 %)\n1. "),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("     Max sebesség:  150 km/h\n     130 km/h felett:  02 mp (50.0 %)\n"),
+            std::string::npos)
+      << text;
+}
+
 TEST_F(ReportTest, HelpAndVersionOnStandardOutputWithExitZero) {
   std::string out;
   EXPECT_EQ(Exec({"--help"}, out), 0);
@@ -219,6 +359,22 @@ TEST_F(ReportTest, HelpAndVersionOnStandardOutputWithExitZero) {
   EXPECT_EQ(Exec({"--version"}, out), 0);
   EXPECT_EQ(out, "vantora-report " VANTORA_VERSION_STRING "\n");
 }
+
+#ifndef _WIN32  // /dev/full
+// Output that cannot be written is a failure with a message, whatever was asked.
+TEST_F(ReportTest, AStandardOutputThatCannotBeWrittenIsExitOne) {
+  const auto file = Write("f.mra", MraBuilder().Mark().Time(1).Speeds({50, 60}));
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--help"}, {"--version"}, {"--json", file}, {"--csv", file}}) {
+    SCOPED_TRACE(::testing::PrintToString(args));
+    std::string cmd = Quote(VANTORA_REPORT_EXE);
+    for (const auto& a : args) cmd += " " + Quote(a);
+    std::string errors;
+    EXPECT_EQ(Shell(cmd + " 2>&1 >/dev/full", errors), 1);
+    EXPECT_EQ(errors, "vantora-report: cannot write standard output\n");
+  }
+}
+#endif
 
 // An output file that is one of the recordings is refused before anything is written,
 // however its name is spelled.
@@ -342,7 +498,7 @@ TEST_F(ReportTest, ChartIsTheFirstRedrawAfterTheLoad) {
 }
 
 #ifndef _WIN32  // POSIX names of any bytes and the system's reasons
-// A chart that cannot be written is a failure, with the system's reason.
+// A chart or a page that cannot be written is a failure, with the system's reason.
 TEST_F(ReportTest, AChartThatCannotBeWrittenIsExitOneWithTheReason) {
   const auto file = Write("c.mra", MraBuilder().Mark().Speed(50).Time(1).Speeds({57}));
   std::filesystem::create_directory(dir_ / "a-folder.png");
@@ -351,16 +507,112 @@ TEST_F(ReportTest, AChartThatCannotBeWrittenIsExitOneWithTheReason) {
       {NameBytes(dir_) + "/a-folder.png", "Is a directory"},
       {"/dev/full", "No space left on device"},
   };
-  for (const auto& [out_name, reason] : cases) {
-    SCOPED_TRACE(out_name);
-    std::string out;
-    EXPECT_EQ(Exec({"--chart", out_name, file}, out, true), 1);
-    EXPECT_NE(out.find("vantora-report: cannot write " + out_name + ": " + reason),
-              std::string::npos)
-        << out;
-  }
+  for (const std::string option : {"--chart", "--html"})
+    for (const auto& [out_name, reason] : cases) {
+      SCOPED_TRACE(option + " " + out_name);
+      std::string out;
+      EXPECT_EQ(Exec({option, out_name, file}, out, true), 1);
+      EXPECT_NE(out.find("vantora-report: cannot write " + out_name + ": " + reason),
+                std::string::npos)
+          << out;
+    }
+}
+
+// A write that fails half-way (here at a file size limit, as on a full disk), of a chart or
+// of a page, leaves the name as it was: no file where there was none, the earlier file where there
+// was one, and no temporary file beside it.
+TEST_F(ReportTest, AChartWhoseWriteFailsLeavesTheNameAsItWas) {
+  const auto file = Write("c.mra", MraBuilder().Mark().Speed(50).Time(1).Speeds({57}));
+  const std::string earlier = "the chart of an earlier run";
+  std::ofstream(dir_ / "old.png", std::ios::binary) << earlier;
+  for (const std::string option : {"--chart", "--html"})
+    for (const std::string name : {"new.png", "old.png"}) {
+      SCOPED_TRACE(option + " " + name);
+      const std::string out_name = NameBytes(dir_ / name);
+      // Ignored, the signal of the size limit becomes an error of the write.
+      const std::string command = "trap '' XFSZ; ulimit -f 2; exec " + Quote(VANTORA_REPORT_EXE) +
+                                  " " + option + " " + Quote(out_name) + " " + Quote(file) +
+                                  " 2>&1";
+      std::string errors;
+      EXPECT_EQ(Shell(command, errors), 1);
+      EXPECT_NE(errors.find("cannot write " + out_name + ": File too large"), std::string::npos)
+          << errors;
+      std::vector<std::string> names;
+      for (const auto& e : std::filesystem::directory_iterator(dir_))
+        names.push_back(e.path().filename().string());
+      std::sort(names.begin(), names.end());
+      EXPECT_EQ(names, (std::vector<std::string>{"c.mra", "old.png"}));
+      EXPECT_EQ(ReadBytes(dir_ / "old.png"), earlier);
+    }
 }
 #endif
+
+// The page shows the recording's texts as texts: place names and the file's name are
+// escaped, and every trip's chart is the picture --chart draws at the trip's scroll
+// position.
+TEST_F(ReportTest, TheHtmlPageEscapesTheTextsAndHoldsTheChartsOfTheTrips) {
+  const auto file = Write("a&b.mra", MraBuilder()
+                                         .Mark()
+                                         .Place("Győr <i>\"&'")
+                                         .Time(MakePackedTime(2004, 3, 15, 7, 5, 9))
+                                         .Speeds({50, 140, 60})
+                                         .Odometer(1000)
+                                         .Place("Pécs")
+                                         .Fill(400)
+                                         .Time(MakePackedTime(2004, 3, 15, 9, 0, 0))
+                                         .Speeds({30, 40})
+                                         .Odometer(3000));
+  const std::string page_name = Name("jelentés.html");
+  std::string out;
+  ASSERT_EQ(Exec({"--html", page_name, file}, out), 0);
+  EXPECT_NE(out.find("\nhtml: " + page_name + "\n"), std::string::npos) << out;
+  const std::string page = ReadBytes(NamePath(page_name));
+  EXPECT_TRUE(IsUtf8(page));
+  EXPECT_EQ(page.rfind("<!DOCTYPE html>\n<html lang=\"hu\">\n", 0), 0u);
+  EXPECT_EQ(page.find("<i>"), std::string::npos);
+  EXPECT_EQ(page.find("a&b"), std::string::npos);
+  EXPECT_NE(page.find("<td>Győr &lt;i&gt;&quot;&amp;&#39;</td><td>Pécs</td>"), std::string::npos);
+  EXPECT_NE(page.find("<h1>Vantora jelentés: " + HtmlEscaped(file) + "</h1>"), std::string::npos);
+  EXPECT_NE(page.find("Időszak: 2004:03:15 7:05:09 – 2004:03:15 9:00:02"), std::string::npos);
+  EXPECT_NE(page.find("<li>130 km/h felett:  01 mp (33.3 %)</li>"), std::string::npos);
+
+  const json j = RunJson(file);
+  ASSERT_EQ(j["trips"].size(), 2u);
+  std::size_t at = 0;
+  for (const auto& trip : j["trips"]) {
+    const std::string png_name = Name("chart.png");
+    ASSERT_EQ(
+        Exec({"--chart", png_name, "--scroll", std::to_string(int(trip["ScrollBar1"])), file}, out),
+        0);
+    const std::string uri = "src=\"data:image/png;base64," + Base64(ReadBytes(NamePath(png_name)));
+    at = page.find(uri + "\"", at);
+    EXPECT_NE(at, std::string::npos) << trip["item"];
+  }
+  // The page names no file of its own: a page already there is replaced whole.
+  ASSERT_EQ(Exec({"--html", page_name, file}, out), 0);
+  EXPECT_EQ(ReadBytes(NamePath(page_name)), page);
+}
+
+TEST(HtmlText, EscapedAndBase64) {
+  const std::pair<std::string, std::string> escaped[] = {
+      {"", ""},
+      {"Győr -> Pécs", "Győr -&gt; Pécs"},
+      {"<a href='x'>&amp;\"</a>", "&lt;a href=&#39;x&#39;&gt;&amp;amp;&quot;&lt;/a&gt;"},
+  };
+  for (const auto& [text, html] : escaped) EXPECT_EQ(HtmlEscaped(text), html) << text;
+  // RFC 4648's test vectors, and bytes of every value.
+  const std::pair<std::string, std::string> base64[] = {
+      {"", ""},
+      {"f", "Zg=="},
+      {"fo", "Zm8="},
+      {"foo", "Zm9v"},
+      {"foob", "Zm9vYg=="},
+      {"fooba", "Zm9vYmE="},
+      {"foobar", "Zm9vYmFy"},
+      {std::string("\0\xFF\xFE\x80", 4), "AP/+gA=="},
+  };
+  for (const auto& [bytes, text] : base64) EXPECT_EQ(Base64(bytes), text) << bytes;
+}
 
 #ifndef VANTORA_REPORT_GDI  // POSIX folder names, read back with Qt
 // The background beside the program is found from a folder of any name: the system's
@@ -374,6 +626,9 @@ TEST_F(ReportTest, TheBackgroundBesideTheProgramIsFoundFromAFolderOfAnyName) {
     const auto program = NamePath(NameBytes(dir_) + "/" + folder) / "vantora-report";
     std::filesystem::create_directories(program.parent_path());
     std::filesystem::copy_file(VANTORA_REPORT_EXE, program);
+    std::filesystem::copy_file(
+        std::filesystem::path(VANTORA_REPORT_EXE).parent_path() / kChartModuleName,
+        program.parent_path() / kChartModuleName);
     if (with_bitmap)
       std::filesystem::copy_file(dir_ / "red.bmp", program.parent_path() / "hatter.bmp");
     const std::string png = NameBytes(dir_ / "chart.png");
@@ -389,6 +644,43 @@ TEST_F(ReportTest, TheBackgroundBesideTheProgramIsFoundFromAFolderOfAnyName) {
   for (const std::string folder : {"plain-with", "Gy\xC5\x91r", "Gy\xF5r \xFF\xFE"}) {
     EXPECT_EQ(background_at(folder, true), QColor(255, 0, 0)) << folder;
   }
+}
+#endif
+
+#ifndef VANTORA_REPORT_GDI  // the Linux build's chart module
+// Qt is loaded for a chart or a page only, from the module beside the program; without the
+// module the report still runs, and a chart is a failure that says why.
+TEST_F(ReportTest, QtIsLoadedOnlyForAChart) {
+  const auto file = Write("c.mra", MraBuilder().Mark().Speed(50).Time(1).Speeds({57}));
+  const std::string png = NameBytes(dir_ / "c.png");
+  const auto loaded = [&](const std::string& program, const std::string& args, int status) {
+    std::string out;
+    EXPECT_EQ(Shell("LD_DEBUG=files " + Quote(program) + " " + args + " " + Quote(file) +
+                        " 2>&1 >/dev/null",
+                    out),
+              status)
+        << args;
+    return out;
+  };
+  EXPECT_EQ(loaded(VANTORA_REPORT_EXE, "--json", 0).find("libQt6"), std::string::npos);
+  EXPECT_EQ(loaded(VANTORA_REPORT_EXE, "--csv --time-at 5", 0).find("libQt6"), std::string::npos);
+  EXPECT_NE(loaded(VANTORA_REPORT_EXE, "--chart " + Quote(png), 0).find("libQt6Gui"),
+            std::string::npos);
+
+  const auto alone = dir_ / "alone" / "vantora-report";
+  std::filesystem::create_directories(alone.parent_path());
+  std::filesystem::copy_file(VANTORA_REPORT_EXE, alone);
+  std::string out;
+  EXPECT_EQ(Exec({"--json", file}, out), 0);
+  EXPECT_EQ(Shell(Quote(NameBytes(alone)) + " --chart " + Quote(png + "2") + " " + Quote(file) +
+                      " 2>&1 >/dev/null",
+                  out),
+            1);
+  EXPECT_NE(out.find("vantora-report: the chart module " + NameBytes(alone.parent_path()) + "/" +
+                     kChartModuleName + " cannot be loaded: "),
+            std::string::npos)
+      << out;
+  EXPECT_FALSE(std::filesystem::exists(NamePath(png + "2")));
 }
 #endif
 

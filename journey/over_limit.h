@@ -1,0 +1,34 @@
+// Time over the limit: the seconds whose sample lies above the speed that the chart
+// draws in red from, for one trip and for the whole recording.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "journey/records.h"
+#include "journey/trips.h"
+
+namespace vantora {
+
+// The highest speed the chart draws in its normal colour; every sample above it is red.
+inline constexpr std::uint8_t kSpeedLimit = 130;
+
+struct OverLimit {
+  std::uint32_t seconds = 0;  // samples above kSpeedLimit
+  std::uint32_t samples = 0;  // all samples counted, the whole of the share
+};
+
+// The trip's samples, as the trip scan counted them from its time stamp on.
+OverLimit TripOverLimit(const Image& image, const UtRecord& trip);
+// Every sample from position 4 on, as the global walk takes them; nothing when that walk
+// meets unknown data and ends without figures.
+OverLimit GlobalOverLimit(const Image& image);
+
+// The share of the seconds in tenths of a per cent, rounded down; 0 without a sample.
+std::uint32_t OverLimitShareTenths(const OverLimit& o);
+
+// "130 km/h felett:  %s (%u.%u %%)" with the duration and the share in tenths of a per
+// cent, rounded down; "130 km/h felett: [Nincs adat]" without a sample. Windows-1250.
+std::string OverLimitText(const OverLimit& o);
+
+}  // namespace vantora
