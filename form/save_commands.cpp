@@ -5,6 +5,7 @@
 #include "chart/chart_walk.h"
 #include "chart/repaint_graph.h"
 #include "form/form1_menu.h"
+#include "journey/file_names.h"
 #include "journey/journey_texts.h"
 #include "journey/statistics.h"
 #include "journey/trips.h"
@@ -74,6 +75,18 @@ std::filesystem::path WithFilterExtension(const std::filesystem::path& name,
   return with;
 }
 
+std::optional<int> FilterOfExtension(const std::filesystem::path& name,
+                                     std::string_view filter_cp1250) {
+  std::string extension = NameBytes(name.extension());
+  LowerAscii(extension.data());
+  if (extension.size() < 2) return std::nullopt;
+  const std::vector<std::string_view> patterns = Patterns(filter_cp1250);
+  for (std::size_t i = 0; i < patterns.size(); ++i) {
+    if (patterns[i] == "*" + extension) return static_cast<int>(i + 1);
+  }
+  return std::nullopt;
+}
+
 void SaveCommands::Update() {
   for (std::size_t i = 0; i < layout::kMenu.size(); ++i) {
     if (layout::kMenu[i].needs_recording) view_.EnableCommand(i, RecordingOpen());
@@ -90,6 +103,7 @@ std::optional<std::filesystem::path> SaveCommands::Choose(std::string_view filte
   if (!choice || choice->name.empty()) return std::nullopt;
   filter_index = choice->filter_index;
   const std::filesystem::path name = WithFilterExtension(choice->name, filter_cp1250, filter_index);
+  filter_index = FilterOfExtension(name, filter_cp1250).value_or(filter_index);
   // The recording is what every figure comes from: never written over.
   if (report::IsSameFile(name, *journey_.LoadedFile)) {
     Fail(texts::kWouldOverwriteRecording, name);

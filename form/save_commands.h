@@ -32,6 +32,11 @@ std::string TripCopyText(const UtRecord& trip);
 std::filesystem::path WithFilterExtension(const std::filesystem::path& name,
                                           std::string_view filter_cp1250, int filter_index);
 
+// The filter (from 1) whose pattern is the name's own extension, whatever its case:
+// "kep.bmp" is a BMP picture whichever type the dialog showed; nullopt for another name.
+std::optional<int> FilterOfExtension(const std::filesystem::path& name,
+                                     std::string_view filter_cp1250);
+
 class SaveCommands {
  public:
   SaveCommands(FormView& view, Journey& journey, const ChartState& chart)

@@ -140,7 +140,9 @@ TEST_F(SaveCommandsTest, ThePictureIsGraphsInTheFormatOfTheChosenFilter) {
   const Case cases[] = {
       {dir / "kep", 1, dir / "kep.png", "png:graph"},
       {dir / "kep", 2, dir / "kep.bmp", "bmp:graph"},
-      {dir / "kep.bmp", 1, dir / "kep.bmp", "png:graph"},
+      // A name with the other type's extension is that type.
+      {dir / "kep.bmp", 1, dir / "kep.bmp", "bmp:graph"},
+      {dir / "KEP.PNG", 2, dir / "KEP.PNG", "png:graph"},
       {dir / "grafikon.v2", 2, dir / "grafikon.v2", "bmp:graph"},
   };
   for (const Case& c : cases) {
