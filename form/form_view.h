@@ -31,13 +31,14 @@ class FormView : public JourneyView {
 
   // The menu entry of the command table's `index`, enabled or greyed.
   virtual void EnableCommand(std::size_t index, bool enabled) = 0;
-  // The save dialog, starting on `suggested`; the chosen name and the filter chosen
-  // (counted from 1), nullopt when the user cancels. `filter` as the open dialog's.
+  // The save dialog titled `title`, starting on `suggested`; the chosen name and the filter
+  // chosen (counted from 1), nullopt when the user cancels. `filter` as the open dialog's.
   struct SaveChoice {
     std::filesystem::path name;
     int filter_index = 1;
   };
-  virtual std::optional<SaveChoice> ChooseSaveFile(std::string_view filter_cp1250, int filter_index,
+  virtual std::optional<SaveChoice> ChooseSaveFile(std::string_view title_cp1250,
+                                                   std::string_view filter_cp1250, int filter_index,
                                                    const std::filesystem::path& suggested) = 0;
   // The picture Graph shows, as the bytes of a file of that format; nullopt when it has
   // none or it cannot be encoded.

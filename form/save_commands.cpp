@@ -93,13 +93,14 @@ void SaveCommands::Update() {
   }
 }
 
-std::optional<std::filesystem::path> SaveCommands::Choose(std::string_view filter_cp1250,
+std::optional<std::filesystem::path> SaveCommands::Choose(std::string_view title_cp1250,
+                                                          std::string_view filter_cp1250,
                                                           std::string_view extension,
                                                           int& filter_index) {
   // Beside the recording, under its name.
   std::filesystem::path suggested = *journey_.LoadedFile;
   suggested.replace_extension(NamePath(extension));
-  const auto choice = view_.ChooseSaveFile(filter_cp1250, filter_index, suggested);
+  const auto choice = view_.ChooseSaveFile(title_cp1250, filter_cp1250, filter_index, suggested);
   if (!choice || choice->name.empty()) return std::nullopt;
   filter_index = choice->filter_index;
   const std::filesystem::path name = WithFilterExtension(choice->name, filter_cp1250, filter_index);
@@ -127,7 +128,7 @@ void SaveCommands::Write(const std::filesystem::path& name, std::string_view byt
 void SaveCommands::SavePicture() {
   if (!RecordingOpen()) return;
   int filter_index = 1;
-  const auto name = Choose(texts::kPictureFilter, ".png", filter_index);
+  const auto name = Choose(texts::kPictureTitle, texts::kPictureFilter, ".png", filter_index);
   if (!name) return;
   const auto picture =
       view_.ShownPicture(filter_index == 2 ? PictureFormat::Bmp : PictureFormat::Png);
@@ -142,7 +143,7 @@ void SaveCommands::SavePicture() {
 void SaveCommands::SaveReport() {
   if (!RecordingOpen()) return;
   int filter_index = 1;
-  const auto name = Choose(texts::kReportFilter, ".html", filter_index);
+  const auto name = Choose(texts::kReportTitle, texts::kReportFilter, ".html", filter_index);
   if (!name) return;
   // Each trip's chart as vantora-report --html draws it: from a fresh background at the
   // trip's scroll position, without a cursor. ChartBitmap and Graph keep theirs.

@@ -15,6 +15,8 @@
 namespace vantora {
 
 namespace texts {
+inline constexpr auto kPictureTitle = W("Kép mentése");
+inline constexpr auto kReportTitle = W("Jelentés mentése");
 inline constexpr auto kPictureFilter = W("PNG kép|*.png|BMP kép|*.bmp");
 inline constexpr auto kReportFilter = W("HTML jelentés|*.html");
 inline constexpr auto kWriteError = W("Írási hiba a %s fájlban.");
@@ -52,7 +54,8 @@ class SaveCommands {
   void CopyTrip();
 
  private:
-  std::optional<std::filesystem::path> Choose(std::string_view filter_cp1250,
+  std::optional<std::filesystem::path> Choose(std::string_view title_cp1250,
+                                              std::string_view filter_cp1250,
                                               std::string_view extension, int& filter_index);
   void Write(const std::filesystem::path& name, std::string_view bytes);
   void Fail(std::string_view format, const std::filesystem::path& name);

@@ -50,8 +50,9 @@ void Form1Window::EnableCommand(std::size_t index, bool enabled) {
 }
 
 std::optional<FormView::SaveChoice> Form1Window::ChooseSaveFile(
-    std::string_view filter_cp1250, int filter_index, const std::filesystem::path& suggested) {
-  return vantora::ChooseSaveFile(this, filter_cp1250, filter_index, suggested);
+    std::string_view title_cp1250, std::string_view filter_cp1250, int filter_index,
+    const std::filesystem::path& suggested) {
+  return vantora::ChooseSaveFile(this, title_cp1250, filter_cp1250, filter_index, suggested);
 }
 
 std::optional<std::string> Form1Window::ShownPicture(PictureFormat format) {

@@ -32,11 +32,12 @@ class SaveFileDialog : public QFileDialog {
 
 }  // namespace
 
-std::optional<FormView::SaveChoice> ChooseSaveFile(QWidget* owner, std::string_view filter_cp1250,
-                                                   int filter_index,
+std::optional<FormView::SaveChoice> ChooseSaveFile(QWidget* owner, std::string_view title_cp1250,
+                                                   std::string_view filter_cp1250, int filter_index,
                                                    const std::filesystem::path& suggested) {
   SaveFileDialog dialog(owner);
   dialog.setObjectName(QStringLiteral("SaveDialog1"));
+  dialog.setWindowTitle(Cp1250ToQString(title_cp1250));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
   const QStringList filters = NameFiltersFromPipeList(filter_cp1250);

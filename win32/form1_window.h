@@ -101,7 +101,8 @@ class Form1Window : private FormView {
   std::filesystem::path ProgramPath() override;
   ChartSurface& ChartBitmap() override { return surface_; }
   void EnableCommand(std::size_t index, bool enabled) override;
-  std::optional<SaveChoice> ChooseSaveFile(std::string_view filter_cp1250, int filter_index,
+  std::optional<SaveChoice> ChooseSaveFile(std::string_view title_cp1250,
+                                           std::string_view filter_cp1250, int filter_index,
                                            const std::filesystem::path& suggested) override;
   std::optional<std::string> ShownPicture(PictureFormat format) override;
   std::optional<std::string> DrawnPng(const std::function<void(ChartSurface&)>& draw) override;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "win32/open_dialog.h"
+#include "win32/wide_text.h"
 
 namespace vantora {
 namespace {
@@ -43,8 +44,8 @@ std::wstring DefaultExtension(const std::wstring& pairs, int filter_index) {
 
 }  // namespace
 
-std::optional<FormView::SaveChoice> ChooseSaveFile(HWND owner, std::string_view filter_cp1250,
-                                                   int filter_index,
+std::optional<FormView::SaveChoice> ChooseSaveFile(HWND owner, std::string_view title_cp1250,
+                                                   std::string_view filter_cp1250, int filter_index,
                                                    const std::filesystem::path& suggested) {
   const GetSaveFileNameFunction get_save_file_name = GetSaveFileNameEntry();
   if (get_save_file_name == nullptr) return std::nullopt;
@@ -55,6 +56,7 @@ std::optional<FormView::SaveChoice> ChooseSaveFile(HWND owner, std::string_view 
   const std::wstring start = suggested.filename().wstring();
   start.copy(name.data(), std::min(start.size(), name.size() - 1));
   const std::wstring folder = suggested.parent_path().wstring();
+  const std::wstring title = WideFromCp1250(title_cp1250);
   OPENFILENAMEW dialog{};
   dialog.lStructSize = sizeof(dialog);
   dialog.hwndOwner = owner;
@@ -63,6 +65,7 @@ std::optional<FormView::SaveChoice> ChooseSaveFile(HWND owner, std::string_view 
   dialog.lpstrFile = name.data();
   dialog.nMaxFile = static_cast<DWORD>(name.size());
   dialog.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
+  dialog.lpstrTitle = title.c_str();
   dialog.lpstrDefExt = extension.empty() ? nullptr : extension.c_str();
   dialog.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_ENABLESIZING | OFN_OVERWRITEPROMPT |
                  OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR;

@@ -100,10 +100,12 @@ class MemoryFormView : public FormView {
   std::filesystem::path ProgramPath() override { return program_path; }
   ChartSurface& ChartBitmap() override { return surface; }
   void EnableCommand(std::size_t index, bool enabled) override { command_enabled[index] = enabled; }
-  std::optional<SaveChoice> ChooseSaveFile(std::string_view filter_cp1250, int filter_index,
+  std::optional<SaveChoice> ChooseSaveFile(std::string_view title_cp1250,
+                                           std::string_view filter_cp1250, int filter_index,
                                            const std::filesystem::path& suggested) override {
     log.push_back("save dialog");
-    save_filters.push_back({std::string(filter_cp1250), filter_index, suggested});
+    save_filters.push_back(
+        {std::string(title_cp1250), std::string(filter_cp1250), filter_index, suggested});
     if (save_choices.empty()) return std::nullopt;
     SaveChoice choice = save_choices.front();
     save_choices.pop_front();
@@ -149,6 +151,7 @@ class MemoryFormView : public FormView {
 
   // The save dialog's answers in turn (an empty queue cancels) and what it was given.
   struct SaveDialog {
+    std::string title;
     std::string filter;
     int filter_index;
     std::filesystem::path suggested;

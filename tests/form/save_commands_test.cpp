@@ -151,6 +151,7 @@ TEST_F(SaveCommandsTest, ThePictureIsGraphsInTheFormatOfTheChosenFilter) {
     view.save_choices.push_back({c.typed, c.filter});
     form->SavePicture1Click();
     ASSERT_EQ(view.save_filters.size(), 1u);
+    EXPECT_EQ(Cp1250ToUtf8(view.save_filters[0].title), "Kép mentése");
     EXPECT_EQ(Cp1250ToUtf8(view.save_filters[0].filter), "PNG kép|*.png|BMP kép|*.bmp");
     EXPECT_EQ(view.save_filters[0].filter_index, 1);
     // Beside the recording, under its name.
@@ -220,6 +221,7 @@ TEST_F(SaveCommandsTest, TheReportHoldsEveryTripWithItsOwnChartAndLeavesGraphAlo
   view.save_choices.push_back({folder.path() / "jelentes", 1});
   form->SaveReport1Click();
   ASSERT_EQ(view.save_filters.size(), 1u);
+  EXPECT_EQ(Cp1250ToUtf8(view.save_filters[0].title), "Jelentés mentése");
   EXPECT_EQ(Cp1250ToUtf8(view.save_filters[0].filter), "HTML jelentés|*.html");
   EXPECT_EQ(view.save_filters[0].suggested, folder.path() / "menet.html");
   const std::string page = Read(folder.path() / "jelentes.html");

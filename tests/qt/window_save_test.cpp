@@ -106,7 +106,8 @@ class WindowSaveTest : public QObject {
       driver.Then([&](QWidget* modal) {
         auto* dialog = qobject_cast<QFileDialog*>(modal);
         if (dialog == nullptr) return false;
-        save_mode = dialog->acceptMode() == QFileDialog::AcceptSave;
+        save_mode = dialog->acceptMode() == QFileDialog::AcceptSave &&
+                    dialog->windowTitle() == QStringLiteral("Kép mentése");
         // As the user picks the type from the dialog's list.
         auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
         if (types != nullptr) {
