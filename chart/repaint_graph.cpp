@@ -17,6 +17,8 @@ class RedrawGuard {
   bool& flag_;
 };
 
+}  // namespace
+
 // A background that can no longer be loaded (removed or broken since
 // start-up) gives the one loaded last, without a message on every tick.
 void ReloadBackground(const ChartState& state, ChartSurface& surface) {
@@ -31,8 +33,6 @@ void ReloadBackground(const ChartState& state, ChartSurface& surface) {
       break;
   }
 }
-
-}  // namespace
 
 bool RepaintGraph(Journey& journey, ChartState& state, ChartSurface& ChartBitmap) {
   if (!journey.RepaintNeeded || state.Redrawing) return false;

@@ -20,4 +20,8 @@ namespace vantora {
 // whether it drew.
 bool RepaintGraph(Journey& journey, ChartState& state, ChartSurface& ChartBitmap);
 
+// The background of `state` into the surface, as each redraw starts; a file that can no
+// longer be loaded gives the one loaded last, else the built-in one.
+void ReloadBackground(const ChartState& state, ChartSurface& surface);
+
 }  // namespace vantora

@@ -21,6 +21,8 @@ struct Command {
   std::string_view parent;
   // The handler; none for a separator or an entry that opens a submenu.
   void (TForm1::*handler)() = nullptr;
+  // Greyed while no recording is open.
+  bool needs_recording = false;
 
   constexpr bool IsSeparator() const { return caption.size == 0; }
 };
@@ -29,9 +31,18 @@ struct Command {
 inline constexpr std::array kMenu{
     Command{"File1", MakeCaption("&Fájl"), ""},
     Command{"Open1", MakeCaption("&Megnyitás"), "File1", &TForm1::Open1Click},
+    Command{"SavePicture1", MakeCaption("Ké&p mentése..."), "File1", &TForm1::SavePicture1Click,
+            true},
+    Command{"SaveReport1", MakeCaption("&Jelentés mentése..."), "File1", &TForm1::SaveReport1Click,
+            true},
     Command{"N1", {}, "File1"},
     Command{"Exit1", MakeCaption("&Kilépés"), "File1", &TForm1::Exit1Click},
     Command{"Inf1", MakeCaption("&Infó"), "", &TForm1::Inf1Click},
+};
+
+// ListBox1's context menu; its entry also answers Ctrl+C anywhere in the window.
+inline constexpr std::array kListBox1Menu{
+    Command{"Copy1", MakeCaption("&Másolás"), "", &TForm1::Copy1Click, true},
 };
 
 // Whether other entries name this one as their submenu.

@@ -44,6 +44,7 @@ TForm1::TForm1(FormView& view, const StartOptions& options) : journey(view), vie
   // Event texts, scroll maximum, caption, image, trip table, the first
   // statistics and trip list, then the command-line file.
   journey.StartUp(options.first_argument);
+  save_commands_.Update();
   LoadBackgroundAtStart();
   view_.SetTimerEnabled(true);
 }
@@ -71,12 +72,14 @@ void TForm1::LoadBackgroundAtStart() {
 
 void TForm1::Open1Click() {
   journey.Open1Click();
+  save_commands_.Update();
 }
 
 void TForm1::OpenDroppedFile(const std::filesystem::path& name) {
   journey.CommandLineFile = name;
   journey.OpenFromCommandLine = true;
   journey.Open1Click();
+  save_commands_.Update();
 }
 
 void TForm1::Exit1Click() {

@@ -16,6 +16,7 @@
 
 #include "chart/chart_state.h"
 #include "form/form_view.h"
+#include "form/save_commands.h"
 #include "form/settings_boxes.h"
 #include "journey/journey.h"
 
@@ -59,6 +60,12 @@ class TForm1 {
   void ScrollBar1Change();
   void GraphMouseMove(bool left_held, int x, int y);
   void GraphMouseDown(bool left_held, int x, int y);
+  // The chart as shown to a PNG or BMP file, the report of the recording to an HTML
+  // page, the selected trip to the clipboard; nothing while no recording is open.
+  void SavePicture1Click() { save_commands_.SavePicture(); }
+  void SaveReport1Click() { save_commands_.SaveReport(); }
+  void Copy1Click() { save_commands_.CopyTrip(); }
+  bool RecordingOpen() const { return save_commands_.RecordingOpen(); }
 
   void SetGlobalLabel() { journey.SetGlobalLabel(); }
   void FillUtStruct() { journey.FillUtStruct(); }
@@ -88,6 +95,7 @@ class TForm1 {
 
   FormView& view_;
   SettingsBoxes settings_boxes_{view_};
+  SaveCommands save_commands_{view_, journey, Chart};
   bool activated_ = false;
   std::int64_t wheel_remainder_ = 0;
 };

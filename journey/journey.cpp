@@ -118,6 +118,7 @@ void Journey::Open1Click() {
   }
 
   LastLoadRefreshed = true;
+  LoadedFile = name;
   RepaintNeeded = true;
   SetGlobalLabel();
   FillUtStruct();

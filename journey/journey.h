@@ -72,6 +72,8 @@ class Journey {
   std::optional<std::filesystem::path> DumpFile = NamePath("torold");
   // Whether the last Open1Click reached its refresh.
   bool LastLoadRefreshed = false;
+  // The file of the last load that reached its refresh: the recording shown.
+  std::optional<std::filesystem::path> LoadedFile;
 
   JourneyView& view() { return view_; }
 

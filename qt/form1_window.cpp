@@ -36,8 +36,13 @@ void MakeFixedLabel(QLabel* label) {
 Form1Window::Form1Window(const StartOptions& options, QWidget* parent,
                          const QString& bitmap_resource)
     : QMainWindow(parent),
-      surface_([this](const QImage& picture) { Graph->setPixmap(QPixmap::fromImage(picture)); },
-               bitmap_resource) {
+      surface_(
+          [this](const QImage& picture) {
+            shown_picture_ = picture;
+            Graph->setPixmap(QPixmap::fromImage(picture));
+          },
+          bitmap_resource),
+      bitmap_resource_(bitmap_resource) {
   setObjectName(QStringLiteral("TForm1"));
   setAcceptDrops(true);
   BuildComponents();
@@ -78,6 +83,7 @@ Form1Window::Form1Window(const StartOptions& options, QWidget* parent,
   });
   connect(ScrollBar1, &QScrollBar::valueChanged, this, [this] { form_->ScrollBar1Change(); });
   connect(Timer1, &QTimer::timeout, this, [this] { form_->Timer1Timer(); });
+  BuildCopyCommand();
 }
 
 Form1Window::~Form1Window() = default;

@@ -87,6 +87,15 @@ class Form1Window : public QMainWindow, private FormView {
   void Terminate() override;
   std::filesystem::path ProgramPath() override;
   ChartSurface& ChartBitmap() override { return surface_; }
+  void EnableCommand(std::size_t index, bool enabled) override;
+  std::optional<SaveChoice> ChooseSaveFile(std::string_view title_cp1250,
+                                           std::string_view filter_cp1250, int filter_index,
+                                           const std::filesystem::path& suggested) override;
+  std::optional<std::string> ShownPicture(PictureFormat format) override;
+  std::optional<std::string> DrawnPng(const std::function<void(ChartSurface&)>& draw) override;
+  void CopyText(std::string_view utf8) override;
+  // ListBox1's context menu and Ctrl+C.
+  void BuildCopyCommand();
 
   void BuildComponents();
   void BuildMenu();
@@ -95,6 +104,9 @@ class Form1Window : public QMainWindow, private FormView {
   bool GraphKey(int key);
 
   QtChartSurface surface_;
+  // The picture Graph shows, and where the built-in background comes from.
+  QImage shown_picture_;
+  QString bitmap_resource_;
   std::unique_ptr<TForm1> form_;
   std::map<std::string_view, QWidget*> components_;
   // In the order of the command table.

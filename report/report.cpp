@@ -7,6 +7,7 @@
 #include "journey/journey.h"
 #include "journey/journey_texts.h"
 #include "report/chart_render.h"
+#include "report/html_page.h"
 #include "report/html_report.h"
 #include "report/output_file.h"
 #include "text/cp1250.h"
@@ -70,49 +71,19 @@ FileReport Run(const std::string& file, const Options& options) {
   return r;
 }
 
-HtmlPage PageOf(const FileReport& r) {
-  HtmlPage page;
-  page.file = ValidUtf8(r.file);
-  page.Label8 = r.Label8;
-  page.Label9 = r.Label9;
-  page.OverLimit = r.OverLimitText;
-  const UtRecord* first = nullptr;
-  const UtRecord* last = nullptr;
-  for (const TripReport& t : r.trips) {
-    const UtRecord& u = t.record;
-    page.trips.push_back({t.item,
-                          t.FromPlace,
-                          t.ToPlace,
-                          t.Label2,
-                          t.Label3,
-                          t.Label6,
-                          t.Label5,
-                          t.Label4,
-                          t.OverLimitText,
-                          {}});
-    if (u.StartTime == 0) continue;
-    if (!first) first = &u;
-    last = &u;
-  }
-  // A trip ends its duration after its start: one sample a second.
-  if (first) {
-    page.span = Utf8(FormatPackedTime(first->StartTime)) + " – " +
-                Utf8(FormatPackedTime(last->StartTime + last->SampleCount));
-  }
-  return page;
-}
-
 std::optional<std::string> WriteHtml(const FileReport& r, Journey& journey, MemoryView& view,
                                      const std::filesystem::path& out) {
-  HtmlPage page = PageOf(r);
   ChartRenderer charts;
   if (!charts.LoadBackground()) return std::nullopt;
-  for (std::size_t i = 0; i < r.trips.size(); ++i) {
-    // The picture --chart draws at the trip's scroll position.
-    const auto png = charts.Draw(journey, view, {out, r.trips[i].ScrollBar1, std::nullopt});
-    if (!png) return std::nullopt;
-    page.trips[i].chart_png = *png;
-  }
+  bool drawn = true;
+  // The picture --chart draws at the trip's scroll position.
+  const HtmlPage page = RecordingPage(journey, ValidUtf8(r.file), [&](int scroll) {
+    if (!drawn) return std::string();
+    auto png = charts.Draw(journey, view, {out, scroll, std::nullopt});
+    drawn = png.has_value();
+    return png.value_or(std::string());
+  });
+  if (!drawn) return std::nullopt;
   const std::string name = NameBytes(out);
   if (std::string reason; !WriteOutputFile(out, HtmlReport(page), reason)) {
     std::fprintf(stderr, "vantora-report: cannot write %s: %s\n", ValidUtf8(name).c_str(),

@@ -72,9 +72,8 @@ struct Options {
 // Start-up, then the file from the command line, as the window runs them.
 FileReport Run(const std::string& file, const Options& options);
 
-// The printable page of the report (html_report.h), with each trip's chart; its name, or
+// The printable page of the report (html_page.h), with each trip's chart; its name, or
 // nullopt with the message on standard error.
-HtmlPage PageOf(const FileReport& r);
 std::optional<std::string> WriteHtml(const FileReport& r, Journey& journey, MemoryView& view,
                                      const std::filesystem::path& out);
 

@@ -276,6 +276,7 @@ void Form1Window::Dispatch(MSG& message) {
       message.hwnd = under;
     }
   }
+  if (TranslateCopyKey(message)) return;
   // The dialog manager moves the keyboard between the controls (Tab, Shift+Tab)
   // in the order they were created, which is the layout's tab order.
   const HWND root = message.hwnd != nullptr ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
@@ -452,6 +453,10 @@ LRESULT CALLBACK Form1Window::GraphProc(HWND hwnd, UINT message, WPARAM wparam, 
 LRESULT Form1Window::OnFormMessage(UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_COMMAND:
+      if (lparam == 0 && LOWORD(wparam) == kCopyCommandId && form_) {
+        form_->Copy1Click();
+        return 0;
+      }
       if (lparam == 0 && HIWORD(wparam) == 0 && form_ && LOWORD(wparam) >= kFirstCommandId) {
         // A number past the table runs nothing.
         layout::RunCommand(*form_, static_cast<std::size_t>(LOWORD(wparam) - kFirstCommandId));
@@ -459,6 +464,12 @@ LRESULT Form1Window::OnFormMessage(UINT message, WPARAM wparam, LPARAM lparam) {
       }
       if (LOWORD(wparam) == kListBox1Id && HIWORD(wparam) == LBN_SELCHANGE && form_) {
         form_->ListBox1Click();
+        return 0;
+      }
+      break;
+    case WM_CONTEXTMENU:
+      if (reinterpret_cast<HWND>(wparam) == ListBox1 && form_) {
+        ShowListMenu(lparam);
         return 0;
       }
       break;

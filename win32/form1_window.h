@@ -30,6 +30,8 @@ class Form1Window : private FormView {
   // after the message that brought them, as a queued call would be.
   static constexpr UINT kActivatedMessage = WM_APP + 1;
   static constexpr UINT kDroppedMessage = WM_APP + 2;
+  // ListBox1's context menu entry and Ctrl+C, past the menu's numbers.
+  static constexpr UINT kCopyCommandId = 201;
 
   // Builds the components and runs TForm1's start-up; the caller shows the
   // window. An error that leaves the constructor means the program cannot run.
@@ -46,6 +48,9 @@ class Form1Window : private FormView {
   static void RunMessageLoop();
   // The loop's handling of one message.
   static void Dispatch(MSG& message);
+  // Ctrl+C for the main window, whichever of its controls has the keyboard: true when
+  // the message became the copy command.
+  static bool TranslateCopyKey(MSG& message);
   // The component of the layout of that name.
   HWND Component(std::string_view name);
 
@@ -94,6 +99,15 @@ class Form1Window : private FormView {
   void Terminate() override;
   std::filesystem::path ProgramPath() override;
   ChartSurface& ChartBitmap() override { return surface_; }
+  void EnableCommand(std::size_t index, bool enabled) override;
+  std::optional<SaveChoice> ChooseSaveFile(std::string_view title_cp1250,
+                                           std::string_view filter_cp1250, int filter_index,
+                                           const std::filesystem::path& suggested) override;
+  std::optional<std::string> ShownPicture(PictureFormat format) override;
+  std::optional<std::string> DrawnPng(const std::function<void(ChartSurface&)>& draw) override;
+  void CopyText(std::string_view utf8) override;
+  // ListBox1's context menu at `at` (screen), or under the selection for the keyboard's.
+  void ShowListMenu(LPARAM at);
 
   static LRESULT CALLBACK FormProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
   static LRESULT CALLBACK GraphProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);

@@ -5,6 +5,8 @@
 #include <gdiplus.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string_view>
 #include <vector>
 
@@ -83,6 +85,22 @@ bool SavePicture(const GdiPicture& picture, const std::filesystem::path& file,
     return false;
   }
   return gp::GdipSaveImageToFile(bitmap.get(), file.c_str(), &encoder, nullptr) == Gdiplus::Ok;
+}
+
+std::optional<std::string> EncodePicture(const GdiPicture& picture, PictureFormat format) {
+  // GDI+ encodes into a file: a temporary one, read back.
+  wchar_t folder[MAX_PATH + 1];
+  wchar_t name[MAX_PATH + 1];
+  if (GetTempPathW(MAX_PATH + 1, folder) == 0 || GetTempFileNameW(folder, L"vnt", 0, name) == 0)
+    return std::nullopt;
+  std::optional<std::string> bytes;
+  if (SavePicture(picture, name, format)) {
+    std::ifstream in(std::filesystem::path(name), std::ios::binary);
+    std::string read{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (in.good() || in.eof()) bytes = std::move(read);
+  }
+  DeleteFileW(name);
+  return bytes;
 }
 
 std::optional<GdiPicture> LoadPicture(const std::filesystem::path& file) {

@@ -3,16 +3,19 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 
 #include "chart/gdi/gdi_surface.h"
+#include "chart/picture_format.h"
 
 namespace vantora {
-
-enum class PictureFormat { Png, Bmp };
 
 // False when the file cannot be written.
 bool SavePicture(const GdiPicture& picture, const std::filesystem::path& file,
                  PictureFormat format = PictureFormat::Png);
+// The bytes of such a file; nullopt when the picture cannot be encoded.
+std::optional<std::string> EncodePicture(const GdiPicture& picture,
+                                         PictureFormat format = PictureFormat::Png);
 // Any picture GDI+ reads; nullopt when it cannot.
 std::optional<GdiPicture> LoadPicture(const std::filesystem::path& file);
 

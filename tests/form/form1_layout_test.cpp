@@ -59,11 +59,13 @@ TEST(Form1Layout, TabVisitsTheScrollBarThenTheTripList) {
 TEST(Form1Menu, EntriesInTheirOrderWithTheirAccessKeys) {
   struct Entry {
     std::string_view name, caption, parent;
-    bool separator, submenu, handler;
+    bool separator, submenu, handler, needs_recording = false;
   };
   const Entry expected[] = {
       {"File1", "&Fájl", "", false, true, false},
       {"Open1", "&Megnyitás", "File1", false, false, true},
+      {"SavePicture1", "Ké&p mentése...", "File1", false, false, true, true},
+      {"SaveReport1", "&Jelentés mentése...", "File1", false, false, true, true},
       {"N1", "", "File1", true, false, false},
       {"Exit1", "&Kilépés", "File1", false, false, true},
       {"Inf1", "&Infó", "", false, false, true},
@@ -79,6 +81,7 @@ TEST(Form1Menu, EntriesInTheirOrderWithTheirAccessKeys) {
     EXPECT_EQ(c.IsSeparator(), e.separator);
     EXPECT_EQ(layout::OpensSubmenu(c), e.submenu);
     EXPECT_EQ(c.handler != nullptr, e.handler);
+    EXPECT_EQ(c.needs_recording, e.needs_recording);
     EXPECT_EQ(layout::CommandIndex(e.name), i);
   }
   EXPECT_EQ(layout::CommandIndex("Nothing1"), std::nullopt);

@@ -3,7 +3,9 @@
 // chart surface included, in the order they ask it.
 #pragma once
 
+#include <deque>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -98,6 +100,39 @@ class MemoryFormView : public FormView {
   }
   std::filesystem::path ProgramPath() override { return program_path; }
   ChartSurface& ChartBitmap() override { return surface; }
+  void EnableCommand(std::size_t index, bool enabled) override { command_enabled[index] = enabled; }
+  std::optional<SaveChoice> ChooseSaveFile(std::string_view title_cp1250,
+                                           std::string_view filter_cp1250, int filter_index,
+                                           const std::filesystem::path& suggested) override {
+    log.push_back("save dialog");
+    save_filters.push_back(
+        {std::string(title_cp1250), std::string(filter_cp1250), filter_index, suggested});
+    if (save_choices.empty()) return std::nullopt;
+    SaveChoice choice = save_choices.front();
+    save_choices.pop_front();
+    return choice;
+  }
+  std::optional<std::string> ShownPicture(PictureFormat format) override {
+    if (!shown_picture) return std::nullopt;
+    return (format == PictureFormat::Png ? "png:" : "bmp:") + *shown_picture;
+  }
+  // Each picture is what its surface logged and what was drawn on it, numbered:
+  // "1:load file hatter.bmp,show,Utolsˇ adat;...;12 lines".
+  std::optional<std::string> DrawnPng(const std::function<void(ChartSurface&)>& draw) override {
+    std::vector<std::string> drawn_log;
+    MemorySurface drawn(drawn_log);
+    drawn.file_loads = surface.file_loads;
+    drawn.resource_loads = surface.resource_loads;
+    draw(drawn);
+    ++pictures_drawn;
+    if (drawn.shows == 0 || !drawn_pictures) return std::nullopt;
+    std::string picture = std::to_string(pictures_drawn) + ":";
+    for (const std::string& entry : drawn_log) picture += entry + ",";
+    for (const auto& text : drawn.canvas.texts) picture += text.text + ";";
+    picture += std::to_string(drawn.canvas.lines.size()) + " lines";
+    return picture;
+  }
+  void CopyText(std::string_view utf8) override { clipboard.emplace_back(utf8); }
 
   // The position of the first entry of the log that starts with `prefix`,
   // or -1.
@@ -114,6 +149,22 @@ class MemoryFormView : public FormView {
   bool timer_enabled = true;  // the layout leaves the timer running
   int terminations = 0;
   std::filesystem::path program_path = "/opt/vantora/vantora";
+
+  // The save dialog's answers in turn (an empty queue cancels) and what it was given.
+  struct SaveDialog {
+    std::string title;
+    std::string filter;
+    int filter_index;
+    std::filesystem::path suggested;
+  };
+  std::deque<SaveChoice> save_choices;
+  std::vector<SaveDialog> save_filters;
+  std::map<std::size_t, bool> command_enabled;
+  // What ShownPicture encodes; none: Graph has no picture.
+  std::optional<std::string> shown_picture = "graph";
+  bool drawn_pictures = true;
+  int pictures_drawn = 0;
+  std::vector<std::string> clipboard;
 };
 
 }  // namespace vantora::test
