@@ -1,5 +1,7 @@
 #include "settings/regedit_format.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <vector>
@@ -64,13 +66,26 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
   return lines;
 }
 
+// Where the next quote or backslash lies in s from `from`, or s.size(). One plain pass:
+// find_first_of looks each byte up in its set with a call of its own.
+std::size_t QuoteOrBackslash(std::string_view s, std::size_t from) {
+  const auto it = std::find_if(s.begin() + static_cast<std::ptrdiff_t>(from), s.end(),
+                               [](char c) { return c == '"' || c == '\\'; });
+  return static_cast<std::size_t>(it - s.begin());
+}
+
+bool HasLineEndOrZero(std::string_view s) {
+  return std::any_of(s.begin(), s.end(),
+                     [](char c) { return c == '\0' || c == '\r' || c == '\n'; });
+}
+
 // A quoted text at the start of s (s[0] == '"'); s is left after the closing quote.
 std::optional<std::string> TakeQuoted(std::string_view& s) {
   std::string out;
   std::size_t i = 1;
   while (true) {
-    const std::size_t stop = s.find_first_of("\"\\", i);
-    if (stop == std::string_view::npos) return std::nullopt;  // no closing quote on the line
+    const std::size_t stop = QuoteOrBackslash(s, i);
+    if (stop == s.size()) return std::nullopt;  // no closing quote on the line
     out.append(s.substr(i, stop - i));
     if (s[stop] == '"') {
       s.remove_prefix(stop + 1);
@@ -249,9 +264,13 @@ class Parser {
 
 void AppendQuoted(std::string& out, std::string_view text) {
   out += '"';
-  for (const char c : text) {
-    if (c == '\\' || c == '"') out += '\\';
-    out += c;
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t stop = QuoteOrBackslash(text, i);
+    out.append(text.substr(i, stop - i));
+    if (stop == text.size()) break;
+    out += '\\';
+    out += text[stop];
+    i = stop + 1;
   }
   out += '"';
 }
@@ -260,7 +279,7 @@ void AppendQuoted(std::string& out, std::string_view text) {
 bool IsQuotable(const RegistryValue& v) {
   if (v.type != kRegSz || v.data.empty() || v.data.back() != '\0') return false;
   const std::string_view text(v.data.data(), v.data.size() - 1);
-  return text.find_first_of(std::string_view("\0\r\n", 3)) == std::string_view::npos;
+  return !HasLineEndOrZero(text);
 }
 
 void AppendHexList(std::string& out, std::string_view bytes, std::size_t line_start) {
@@ -362,7 +381,7 @@ std::string FormatRegedit4(const RegistryTreeKey& root) {
 }
 
 bool IsRegedit4Name(std::string_view name) {
-  return name.find_first_of(std::string_view("\0\r\n", 3)) == std::string_view::npos;
+  return !HasLineEndOrZero(name);
 }
 
 }  // namespace vantora
