@@ -7,10 +7,15 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -27,9 +32,8 @@ namespace fs = std::filesystem;
 // Far beyond any settings file; a bigger one is not ours and is left alone.
 constexpr std::size_t kMaxStoreSize = std::size_t{16} << 20;
 
-// How long a write waits for another writer's lock: 500 polls 10 ms apart.
-constexpr int kLockTries = 500;
-constexpr useconds_t kLockPollMicroseconds = 10000;
+// How long a write waits for the other writers' locks before it is given up.
+constexpr std::chrono::seconds kLockWait{5};
 
 struct RootFiles {
   std::string root_name;
@@ -188,6 +192,45 @@ int OpenLock(const fs::path& lock) {
   return fd;
 }
 
+// Takes the lock on fd. A writer that finds it taken waits in the system's own queue,
+// woken the moment it is let go, so a writer that just let go and comes again does not take
+// it first, as it would from waiters that look again now and then. One that keeps it
+// (stopped or stuck) must not stop the window: after `limit` the wait is given up. The
+// wait runs on a thread of its own through a descriptor of its own: a wait given up still
+// ends when the lock comes, and then lets it go at once by closing the last descriptor.
+bool LockWithin(int fd, std::chrono::milliseconds limit) {
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
+  if (errno != EWOULDBLOCK && errno != EINTR) return false;
+  struct Wait {
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool done = false;
+    bool locked = false;
+  };
+  const auto wait = std::make_shared<Wait>();
+  const int own = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  if (own < 0) return false;
+  try {
+    std::thread([wait, own] {
+      int rc;
+      do {
+        rc = ::flock(own, LOCK_EX);
+      } while (rc != 0 && errno == EINTR);
+      ::close(own);  // the lock stays with fd while fd is open
+      const std::lock_guard guard(wait->mutex);
+      wait->done = true;
+      wait->locked = rc == 0;
+      wait->ended.notify_one();
+    }).detach();
+  } catch (const std::system_error&) {
+    ::close(own);
+    return false;
+  }
+  std::unique_lock guard(wait->mutex);
+  wait->ended.wait_for(guard, limit, [&] { return wait->done; });
+  return wait->done && wait->locked;
+}
+
 // One change to a root under the lock: read again, change, write back when it changed.
 // change(tree) returns false to leave the store as it is and report failure.
 template <class Change>
@@ -200,12 +243,7 @@ bool Mutate(const RootFiles& f, Change&& change) {
   if (!files) return false;
   Fd lock(OpenLock(files->lock));
   if (lock.get() < 0) return false;
-  // A writer holds the lock for one change only. One that keeps it (stopped or stuck) must
-  // not stop the window: after a few seconds the write is given up and does nothing.
-  for (int tries = 0; ::flock(lock.get(), LOCK_EX | LOCK_NB) != 0; ++tries) {
-    if ((errno != EWOULDBLOCK && errno != EINTR) || tries >= kLockTries) return false;
-    ::usleep(kLockPollMicroseconds);
-  }
+  if (!LockWithin(lock.get(), kLockWait)) return false;
   Loaded loaded = Load(files->target, f.root_name);
   if (loaded.state == LoadState::Unreadable) return false;
   if (!change(loaded.tree)) return false;
