@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 
 #include "text/cp1250.h"
 
@@ -78,7 +81,23 @@ bool RegistryNamesEqual(std::string_view a, std::string_view b) {
 
 bool RegistryNameOrder::operator()(std::string_view a, std::string_view b) const {
   const std::size_t common = std::min(a.size(), b.size());
-  for (std::size_t i = 0; i < common; ++i) {
+  std::size_t i = 0;
+  // Names of one key often share a long beginning: it is passed over eight bytes at a
+  // time, to the first byte that differs (the words are read in the machine's order).
+  for (; i + 8 <= common; i += 8) {
+    std::uint64_t x, y;
+    std::memcpy(&x, a.data() + i, 8);
+    std::memcpy(&y, b.data() + i, 8);
+    if (x != y) {
+      const std::uint64_t differ = x ^ y;
+      i += static_cast<std::size_t>(std::endian::native == std::endian::little
+                                        ? std::countr_zero(differ)
+                                        : std::countl_zero(differ)) /
+           8;
+      break;
+    }
+  }
+  for (; i < common; ++i) {
     if (a[i] == b[i]) continue;
     const unsigned char x = kFold[static_cast<unsigned char>(a[i])];
     const unsigned char y = kFold[static_cast<unsigned char>(b[i])];

@@ -189,12 +189,28 @@ TEST(RegistryTree, AnyDepthIsCopiedComparedAndDestroyed) {
 // of bytes and past a common prefix, and be a strict order, or look-ups miss or merge names.
 TEST(RegistryNameOrder, EquivalentExactlyWhenTheNamesAreEqual) {
   const RegistryNameOrder less;
-  for (int a = 1; a < 256; ++a) {
-    for (int b = 1; b < 256; ++b) {
-      const std::string x = "Key" + std::string(1, static_cast<char>(a));
-      const std::string y = "KEY" + std::string(1, static_cast<char>(b));
-      ASSERT_EQ(!less(x, y) && !less(y, x), RegistryNamesEqual(x, y)) << a << ' ' << b;
-      ASSERT_FALSE(less(x, y) && less(y, x)) << a << ' ' << b;
+  // The byte that decides at every place in a word and past whole words alike.
+  const std::pair<const char*, const char*> around[] = {
+      {"", ""},
+      {"Key", "KEY"},
+      {"Settings", "SETTINGS"},
+      {"SettingsOfOne", "settingsofone"},
+      {"SettingsOfOne", "SettingsOfOne"},
+      {"ab", "AB"},
+      {"Settings", "Settings"},
+  };
+  const char* const tails[] = {"", "", "", "", "TailOfSomeLength", "Tail", "TailOfSomeLength"};
+  for (std::size_t k = 0; k < std::size(around); ++k) {
+    for (int a = 1; a < 256; ++a) {
+      for (int b = 1; b < 256; ++b) {
+        const std::string x = around[k].first + std::string(1, static_cast<char>(a)) + tails[k];
+        const std::string y = around[k].second + std::string(1, static_cast<char>(b)) + tails[k];
+        ASSERT_EQ(!less(x, y) && !less(y, x), RegistryNamesEqual(x, y)) << x << ' ' << y;
+        ASSERT_FALSE(less(x, y) && less(y, x)) << x << ' ' << y;
+        ASSERT_EQ(less(x, y),
+                  less(std::string(1, static_cast<char>(a)), std::string(1, static_cast<char>(b))))
+            << x << ' ' << y;
+      }
     }
   }
   EXPECT_TRUE(less("ab", "ABC"));
