@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -141,15 +142,23 @@ Loaded Load(const fs::path& store, const std::string& root_name) {
   }
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return loaded;
-  char buf[8192];
+  // Read straight into the text, sized by the file's own size (one byte more, so that
+  // the end is seen in the first pass); it may still grow or shrink under the read.
+  std::size_t size = 0;
+  loaded.text.resize(std::min<std::size_t>(static_cast<std::size_t>(st.st_size), kMaxStoreSize) +
+                     1);
   while (true) {
-    const ssize_t n = ::read(fd.get(), buf, sizeof buf);
+    if (size == loaded.text.size()) {
+      if (size > kMaxStoreSize) return loaded;
+      loaded.text.resize(std::min(2 * size, kMaxStoreSize + 1));
+    }
+    const ssize_t n = ::read(fd.get(), loaded.text.data() + size, loaded.text.size() - size);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return loaded;
     if (n == 0) break;
-    loaded.text.append(buf, static_cast<std::size_t>(n));
-    if (loaded.text.size() > kMaxStoreSize) return loaded;
+    size += static_cast<std::size_t>(n);
   }
+  loaded.text.resize(size);
   // An empty file (left by a tool or a full disk) holds nothing to keep: it
   // reads as a missing one, and the first write fills it.
   if (loaded.text.empty()) {
