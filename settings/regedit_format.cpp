@@ -51,21 +51,6 @@ std::optional<std::uint32_t> ParseHexNumber(std::string_view s, std::size_t max_
   return n;
 }
 
-// The physical lines of the text, without their line ends.
-std::vector<std::string_view> SplitLines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    auto end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.push_back(line);
-    start = end + 1;
-  }
-  return lines;
-}
-
 // Where the next quote or backslash lies in s from `from`, or s.size(). One plain pass:
 // find_first_of looks each byte up in its set with a call of its own.
 std::size_t QuoteOrBackslash(std::string_view s, std::size_t from) {
@@ -122,7 +107,8 @@ std::optional<RegistryValue> ParseData(std::string_view data) {
   if (!data.empty() && data.front() == '"') {
     auto text = TakeQuoted(data);
     if (!text || !Trim(data).empty()) return std::nullopt;
-    return RegistryValue{kRegSz, *text + '\0'};
+    text->push_back('\0');
+    return RegistryValue{kRegSz, std::move(*text)};
   }
   if (StartsWithNoCase(data, "dword:")) {
     const auto n = ParseHexNumber(Trim(data.substr(6)), 8);
@@ -150,12 +136,13 @@ std::optional<RegistryValue> ParseData(std::string_view data) {
 class Parser {
  public:
   Parser(std::string_view text, std::string_view root_name)
-      : lines_(SplitLines(text)), root_(std::string(root_name)) {}
+      : rest_(text), root_(std::string(root_name)) {}
 
   std::optional<RegistryTreeKey> Run() {
-    if (lines_.empty() || TrimRight(lines_[0]) != kHeader) return std::nullopt;
-    for (next_ = 1; next_ < lines_.size();) {
-      const std::string_view line = Trim(lines_[next_++]);
+    std::string_view line;
+    if (!NextLine(line) || TrimRight(line) != kHeader) return std::nullopt;
+    while (NextLine(line)) {
+      line = Trim(line);
       if (line.empty() || line.front() == ';') continue;
       const bool ok = line.front() == '[' ? Section(line) : Value(line);
       if (!ok) return std::nullopt;
@@ -227,25 +214,29 @@ class Parser {
     }
     line = TrimLeft(line);
     if (line.empty() || line.front() != '=') return false;
-    std::string data(TrimLeft(line.substr(1)));
+    std::string_view data = TrimLeft(line.substr(1));
     if (data == "-") {
       current_->RemoveValue(name);
       return true;
     }
     // regedit continues a long hex list on the next lines with a trailing backslash. Each
     // line is appended in place: a value of many lines reads in time linear in its size.
+    std::string joined;
     if (StartsWithNoCase(data, "hex")) {
+      joined = data;
       while (true) {
-        const auto last = data.find_last_not_of(kBlanks);
-        if (last == std::string::npos || data[last] != '\\') break;
-        data.resize(last);
-        if (next_ >= lines_.size()) return false;
-        data += Trim(lines_[next_++]);
+        const auto last = joined.find_last_not_of(kBlanks);
+        if (last == std::string::npos || joined[last] != '\\') break;
+        joined.resize(last);
+        std::string_view next;
+        if (!NextLine(next)) return false;
+        joined += Trim(next);
       }
+      data = joined;
     }
     auto value = ParseData(data);
     if (!value) return false;
-    current_->SetValue(name, *value);
+    current_->SetValue(name, std::move(*value));
     return true;
   }
 
@@ -254,8 +245,17 @@ class Parser {
     RegistryTreeKey* key;
   };
 
-  std::vector<std::string_view> lines_;
-  std::size_t next_ = 0;
+  // The next physical line of the text, without its line end; false at the end.
+  bool NextLine(std::string_view& line) {
+    if (rest_.empty()) return false;
+    const auto end = rest_.find('\n');
+    line = rest_.substr(0, end);
+    rest_.remove_prefix(end == std::string_view::npos ? rest_.size() : end + 1);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    return true;
+  }
+
+  std::string_view rest_;  // the text after the lines read
   RegistryTreeKey root_;
   RegistryTreeKey* current_ = nullptr;
   std::vector<std::string_view> names_;  // of the current section

@@ -91,7 +91,7 @@ const RegistryValue* RegistryTreeKey::FindValue(std::string_view value_name) con
   return v == nullptr ? nullptr : &v->value;
 }
 
-void RegistryTreeKey::SetValue(std::string_view value_name, const RegistryValue& value) {
+void RegistryTreeKey::SetValue(std::string_view value_name, RegistryValue value) {
   values_.FindOrAppend(value_name,
                        [&] {
                          return RegistryTreeValue{std::string(value_name), {}};

@@ -159,7 +159,7 @@ class RegistryTreeKey {
   RegistryTreeKey& Make(const std::vector<std::string>& path);
 
   const RegistryValue* FindValue(std::string_view value_name) const;
-  void SetValue(std::string_view value_name, const RegistryValue& value);
+  void SetValue(std::string_view value_name, RegistryValue value);
   bool RemoveValue(std::string_view value_name);
 
   // Names, values and sub-keys alike, in the same order.
