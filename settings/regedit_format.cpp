@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "settings/registry_path.h"
@@ -51,13 +52,30 @@ std::optional<std::uint32_t> ParseHexNumber(std::string_view s, std::size_t max_
   return n;
 }
 
-// Where the next quote or backslash lies in s from `from`, or s.size(). One plain pass:
-// find_first_of looks each byte up in its set with a call of its own.
-std::size_t QuoteOrBackslash(std::string_view s, std::size_t from) {
-  const auto it = std::find_if(s.begin() + static_cast<std::ptrdiff_t>(from), s.end(),
-                               [](char c) { return c == '"' || c == '\\'; });
-  return static_cast<std::size_t>(it - s.begin());
-}
+// Finds the quotes and backslashes of a text in turn with memchr; each search goes on
+// from where it stopped, so every byte is passed over once by each.
+class QuoteScanner {
+ public:
+  explicit QuoteScanner(std::string_view s) : s_(s) {}
+  // The first quote or backslash at or after `from`, or the text's size.
+  std::size_t Next(std::size_t from) {
+    if (quote_ < from || !started_) quote_ = Find('"', from);
+    if (slash_ < from || !started_) slash_ = Find('\\', from);
+    started_ = true;
+    return std::min(quote_, slash_);
+  }
+
+ private:
+  std::size_t Find(char c, std::size_t from) const {
+    const void* hit = std::memchr(s_.data() + from, c, s_.size() - from);
+    return hit == nullptr ? s_.size()
+                          : static_cast<std::size_t>(static_cast<const char*>(hit) - s_.data());
+  }
+
+  std::string_view s_;
+  std::size_t quote_ = 0, slash_ = 0;
+  bool started_ = false;
+};
 
 bool HasLineEndOrZero(std::string_view s) {
   return std::any_of(s.begin(), s.end(),
@@ -67,10 +85,13 @@ bool HasLineEndOrZero(std::string_view s) {
 // A quoted text at the start of s (s[0] == '"'); s is left after the closing quote.
 std::optional<std::string> TakeQuoted(std::string_view& s) {
   std::string out;
+  QuoteScanner scan(s);
   std::size_t i = 1;
   while (true) {
-    const std::size_t stop = QuoteOrBackslash(s, i);
+    const std::size_t stop = scan.Next(i);
     if (stop == s.size()) return std::nullopt;  // no closing quote on the line
+    // Room for the whole text and the zero a string value ends in, where it has no escapes.
+    if (out.empty()) out.reserve(stop - i + 1);
     out.append(s.substr(i, stop - i));
     if (s[stop] == '"') {
       s.remove_prefix(stop + 1);
@@ -264,8 +285,9 @@ class Parser {
 
 void AppendQuoted(std::string& out, std::string_view text) {
   out += '"';
+  QuoteScanner scan(text);
   for (std::size_t i = 0; i < text.size();) {
-    const std::size_t stop = QuoteOrBackslash(text, i);
+    const std::size_t stop = scan.Next(i);
     out.append(text.substr(i, stop - i));
     if (stop == text.size()) break;
     out += '\\';
