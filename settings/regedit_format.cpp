@@ -77,9 +77,10 @@ class QuoteScanner {
   bool started_ = false;
 };
 
+// Three passes of memchr: quicker than one that tests each byte three ways.
 bool HasLineEndOrZero(std::string_view s) {
-  return std::any_of(s.begin(), s.end(),
-                     [](char c) { return c == '\0' || c == '\r' || c == '\n'; });
+  return s.find('\0') != std::string_view::npos || s.find('\r') != std::string_view::npos ||
+         s.find('\n') != std::string_view::npos;
 }
 
 // A quoted text at the start of s (s[0] == '"'); s is left after the closing quote.
