@@ -6,11 +6,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -27,9 +33,8 @@ namespace fs = std::filesystem;
 // Far beyond any settings file; a bigger one is not ours and is left alone.
 constexpr std::size_t kMaxStoreSize = std::size_t{16} << 20;
 
-// How long a write waits for another writer's lock: 500 polls 10 ms apart.
-constexpr int kLockTries = 500;
-constexpr useconds_t kLockPollMicroseconds = 10000;
+// How long a write waits for the other writers' locks before it is given up.
+constexpr std::chrono::seconds kLockWait{5};
 
 struct RootFiles {
   std::string root_name;
@@ -137,15 +142,23 @@ Loaded Load(const fs::path& store, const std::string& root_name) {
   }
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return loaded;
-  char buf[8192];
+  // Read straight into the text, sized by the file's own size (one byte more, so that
+  // the end is seen in the first pass); it may still grow or shrink under the read.
+  std::size_t size = 0;
+  loaded.text.resize(std::min<std::size_t>(static_cast<std::size_t>(st.st_size), kMaxStoreSize) +
+                     1);
   while (true) {
-    const ssize_t n = ::read(fd.get(), buf, sizeof buf);
+    if (size == loaded.text.size()) {
+      if (size > kMaxStoreSize) return loaded;
+      loaded.text.resize(std::min(2 * size, kMaxStoreSize + 1));
+    }
+    const ssize_t n = ::read(fd.get(), loaded.text.data() + size, loaded.text.size() - size);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return loaded;
     if (n == 0) break;
-    loaded.text.append(buf, static_cast<std::size_t>(n));
-    if (loaded.text.size() > kMaxStoreSize) return loaded;
+    size += static_cast<std::size_t>(n);
   }
+  loaded.text.resize(size);
   // An empty file (left by a tool or a full disk) holds nothing to keep: it
   // reads as a missing one, and the first write fills it.
   if (loaded.text.empty()) {
@@ -188,6 +201,45 @@ int OpenLock(const fs::path& lock) {
   return fd;
 }
 
+// Takes the lock on fd. A writer that finds it taken waits in the system's own queue,
+// woken the moment it is let go, so a writer that just let go and comes again does not take
+// it first, as it would from waiters that look again now and then. One that keeps it
+// (stopped or stuck) must not stop the window: after `limit` the wait is given up. The
+// wait runs on a thread of its own through a descriptor of its own: a wait given up still
+// ends when the lock comes, and then lets it go at once by closing the last descriptor.
+bool LockWithin(int fd, std::chrono::milliseconds limit) {
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
+  if (errno != EWOULDBLOCK && errno != EINTR) return false;
+  struct Wait {
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool done = false;
+    bool locked = false;
+  };
+  const auto wait = std::make_shared<Wait>();
+  const int own = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  if (own < 0) return false;
+  try {
+    std::thread([wait, own] {
+      int rc;
+      do {
+        rc = ::flock(own, LOCK_EX);
+      } while (rc != 0 && errno == EINTR);
+      ::close(own);  // the lock stays with fd while fd is open
+      const std::lock_guard guard(wait->mutex);
+      wait->done = true;
+      wait->locked = rc == 0;
+      wait->ended.notify_one();
+    }).detach();
+  } catch (const std::system_error&) {
+    ::close(own);
+    return false;
+  }
+  std::unique_lock guard(wait->mutex);
+  wait->ended.wait_for(guard, limit, [&] { return wait->done; });
+  return wait->done && wait->locked;
+}
+
 // One change to a root under the lock: read again, change, write back when it changed.
 // change(tree) returns false to leave the store as it is and report failure.
 template <class Change>
@@ -200,12 +252,7 @@ bool Mutate(const RootFiles& f, Change&& change) {
   if (!files) return false;
   Fd lock(OpenLock(files->lock));
   if (lock.get() < 0) return false;
-  // A writer holds the lock for one change only. One that keeps it (stopped or stuck) must
-  // not stop the window: after a few seconds the write is given up and does nothing.
-  for (int tries = 0; ::flock(lock.get(), LOCK_EX | LOCK_NB) != 0; ++tries) {
-    if ((errno != EWOULDBLOCK && errno != EINTR) || tries >= kLockTries) return false;
-    ::usleep(kLockPollMicroseconds);
-  }
+  if (!LockWithin(lock.get(), kLockWait)) return false;
   Loaded loaded = Load(files->target, f.root_name);
   if (loaded.state == LoadState::Unreadable) return false;
   if (!change(loaded.tree)) return false;

@@ -10,7 +10,8 @@
 namespace vantora {
 
 // Each root is the file "<root name>.reg" in one folder, read at every call. A write locks
-// "<file>.lock" beside the file, reads it again, applies its one change, writes
+// "<file>.lock" beside the file (waiting its turn behind other writers, for a few seconds
+// at most), reads it again, applies its one change, writes
 // "<file>.tmp" beside it, syncs it and renames it over the file, so that neither a second
 // writer nor a crash at any moment leaves anything but the old or the new text. Where the
 // store's name is a symbolic link, <file> is the link's target (followed to the end of a

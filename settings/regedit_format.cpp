@@ -1,7 +1,10 @@
 #include "settings/regedit_format.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "settings/registry_path.h"
@@ -49,28 +52,47 @@ std::optional<std::uint32_t> ParseHexNumber(std::string_view s, std::size_t max_
   return n;
 }
 
-// The physical lines of the text, without their line ends.
-std::vector<std::string_view> SplitLines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    auto end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.push_back(line);
-    start = end + 1;
+// Finds the quotes and backslashes of a text in turn with memchr; each search goes on
+// from where it stopped, so every byte is passed over once by each.
+class QuoteScanner {
+ public:
+  explicit QuoteScanner(std::string_view s) : s_(s) {}
+  // The first quote or backslash at or after `from`, or the text's size.
+  std::size_t Next(std::size_t from) {
+    if (quote_ < from || !started_) quote_ = Find('"', from);
+    if (slash_ < from || !started_) slash_ = Find('\\', from);
+    started_ = true;
+    return std::min(quote_, slash_);
   }
-  return lines;
+
+ private:
+  std::size_t Find(char c, std::size_t from) const {
+    const void* hit = std::memchr(s_.data() + from, c, s_.size() - from);
+    return hit == nullptr ? s_.size()
+                          : static_cast<std::size_t>(static_cast<const char*>(hit) - s_.data());
+  }
+
+  std::string_view s_;
+  std::size_t quote_ = 0, slash_ = 0;
+  bool started_ = false;
+};
+
+// Three passes of memchr: quicker than one that tests each byte three ways.
+bool HasLineEndOrZero(std::string_view s) {
+  return s.find('\0') != std::string_view::npos || s.find('\r') != std::string_view::npos ||
+         s.find('\n') != std::string_view::npos;
 }
 
 // A quoted text at the start of s (s[0] == '"'); s is left after the closing quote.
 std::optional<std::string> TakeQuoted(std::string_view& s) {
   std::string out;
+  QuoteScanner scan(s);
   std::size_t i = 1;
   while (true) {
-    const std::size_t stop = s.find_first_of("\"\\", i);
-    if (stop == std::string_view::npos) return std::nullopt;  // no closing quote on the line
+    const std::size_t stop = scan.Next(i);
+    if (stop == s.size()) return std::nullopt;  // no closing quote on the line
+    // Room for the whole text and the zero a string value ends in, where it has no escapes.
+    if (out.empty()) out.reserve(stop - i + 1);
     out.append(s.substr(i, stop - i));
     if (s[stop] == '"') {
       s.remove_prefix(stop + 1);
@@ -107,7 +129,8 @@ std::optional<RegistryValue> ParseData(std::string_view data) {
   if (!data.empty() && data.front() == '"') {
     auto text = TakeQuoted(data);
     if (!text || !Trim(data).empty()) return std::nullopt;
-    return RegistryValue{kRegSz, *text + '\0'};
+    text->push_back('\0');
+    return RegistryValue{kRegSz, std::move(*text)};
   }
   if (StartsWithNoCase(data, "dword:")) {
     const auto n = ParseHexNumber(Trim(data.substr(6)), 8);
@@ -135,12 +158,13 @@ std::optional<RegistryValue> ParseData(std::string_view data) {
 class Parser {
  public:
   Parser(std::string_view text, std::string_view root_name)
-      : lines_(SplitLines(text)), root_(std::string(root_name)) {}
+      : rest_(text), root_(std::string(root_name)) {}
 
   std::optional<RegistryTreeKey> Run() {
-    if (lines_.empty() || TrimRight(lines_[0]) != kHeader) return std::nullopt;
-    for (next_ = 1; next_ < lines_.size();) {
-      const std::string_view line = Trim(lines_[next_++]);
+    std::string_view line;
+    if (!NextLine(line) || TrimRight(line) != kHeader) return std::nullopt;
+    while (NextLine(line)) {
+      line = Trim(line);
       if (line.empty() || line.front() == ';') continue;
       const bool ok = line.front() == '[' ? Section(line) : Value(line);
       if (!ok) return std::nullopt;
@@ -212,25 +236,29 @@ class Parser {
     }
     line = TrimLeft(line);
     if (line.empty() || line.front() != '=') return false;
-    std::string data(TrimLeft(line.substr(1)));
+    std::string_view data = TrimLeft(line.substr(1));
     if (data == "-") {
       current_->RemoveValue(name);
       return true;
     }
     // regedit continues a long hex list on the next lines with a trailing backslash. Each
     // line is appended in place: a value of many lines reads in time linear in its size.
+    std::string joined;
     if (StartsWithNoCase(data, "hex")) {
+      joined = data;
       while (true) {
-        const auto last = data.find_last_not_of(kBlanks);
-        if (last == std::string::npos || data[last] != '\\') break;
-        data.resize(last);
-        if (next_ >= lines_.size()) return false;
-        data += Trim(lines_[next_++]);
+        const auto last = joined.find_last_not_of(kBlanks);
+        if (last == std::string::npos || joined[last] != '\\') break;
+        joined.resize(last);
+        std::string_view next;
+        if (!NextLine(next)) return false;
+        joined += Trim(next);
       }
+      data = joined;
     }
     auto value = ParseData(data);
     if (!value) return false;
-    current_->SetValue(name, *value);
+    current_->SetValue(name, std::move(*value));
     return true;
   }
 
@@ -239,8 +267,17 @@ class Parser {
     RegistryTreeKey* key;
   };
 
-  std::vector<std::string_view> lines_;
-  std::size_t next_ = 0;
+  // The next physical line of the text, without its line end; false at the end.
+  bool NextLine(std::string_view& line) {
+    if (rest_.empty()) return false;
+    const auto end = rest_.find('\n');
+    line = rest_.substr(0, end);
+    rest_.remove_prefix(end == std::string_view::npos ? rest_.size() : end + 1);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    return true;
+  }
+
+  std::string_view rest_;  // the text after the lines read
   RegistryTreeKey root_;
   RegistryTreeKey* current_ = nullptr;
   std::vector<std::string_view> names_;  // of the current section
@@ -249,9 +286,14 @@ class Parser {
 
 void AppendQuoted(std::string& out, std::string_view text) {
   out += '"';
-  for (const char c : text) {
-    if (c == '\\' || c == '"') out += '\\';
-    out += c;
+  QuoteScanner scan(text);
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t stop = scan.Next(i);
+    out.append(text.substr(i, stop - i));
+    if (stop == text.size()) break;
+    out += '\\';
+    out += text[stop];
+    i = stop + 1;
   }
   out += '"';
 }
@@ -260,7 +302,7 @@ void AppendQuoted(std::string& out, std::string_view text) {
 bool IsQuotable(const RegistryValue& v) {
   if (v.type != kRegSz || v.data.empty() || v.data.back() != '\0') return false;
   const std::string_view text(v.data.data(), v.data.size() - 1);
-  return text.find_first_of(std::string_view("\0\r\n", 3)) == std::string_view::npos;
+  return !HasLineEndOrZero(text);
 }
 
 void AppendHexList(std::string& out, std::string_view bytes, std::size_t line_start) {
@@ -362,7 +404,7 @@ std::string FormatRegedit4(const RegistryTreeKey& root) {
 }
 
 bool IsRegedit4Name(std::string_view name) {
-  return name.find_first_of(std::string_view("\0\r\n", 3)) == std::string_view::npos;
+  return !HasLineEndOrZero(name);
 }
 
 }  // namespace vantora

@@ -1,7 +1,10 @@
 #include "settings/registry_path.h"
 
+#include <algorithm>
 #include <array>
-#include <random>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 
 #include "text/cp1250.h"
 
@@ -31,66 +34,6 @@ constexpr std::array<unsigned char, 256> MakeFoldTable() {
 
 constexpr std::array<unsigned char, 256> kFold = MakeFoldTable();
 static_assert(kFold['O'] == 'o' && kFold[0xD5] == 0xF5 && kFold[0x8A] == 0x9A);  // Ő ő, Š š
-
-constexpr std::uint64_t Rotl(std::uint64_t x, int b) {
-  return (x << b) | (x >> (64 - b));
-}
-
-struct SipState {
-  std::uint64_t v0, v1, v2, v3;
-
-  void Round() {
-    v0 += v1;
-    v1 = Rotl(v1, 13);
-    v1 ^= v0;
-    v0 = Rotl(v0, 32);
-    v2 += v3;
-    v3 = Rotl(v3, 16);
-    v3 ^= v2;
-    v0 += v3;
-    v3 = Rotl(v3, 21);
-    v3 ^= v0;
-    v2 += v1;
-    v1 = Rotl(v1, 17);
-    v1 ^= v2;
-    v2 = Rotl(v2, 32);
-  }
-  void Compress(std::uint64_t m) {
-    v3 ^= m;
-    Round();
-    Round();
-    v0 ^= m;
-  }
-};
-
-// SipHash-2-4 of the bytes, each first mapped through `byte`.
-template <class Byte>
-std::uint64_t SipHash(std::string_view bytes, std::uint64_t k0, std::uint64_t k1, Byte byte) {
-  SipState s{k0 ^ 0x736f6d6570736575ULL, k1 ^ 0x646f72616e646f6dULL, k0 ^ 0x6c7967656e657261ULL,
-             k1 ^ 0x7465646279746573ULL};
-  std::uint64_t m = 0;
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    m |= std::uint64_t{byte(static_cast<unsigned char>(bytes[i]))} << (8 * (i % 8));
-    if (i % 8 == 7) {
-      s.Compress(m);
-      m = 0;
-    }
-  }
-  s.Compress(m | (std::uint64_t{bytes.size() & 0xFF} << 56));
-  s.v2 ^= 0xFF;
-  for (int r = 0; r < 4; ++r) s.Round();
-  return s.v0 ^ s.v1 ^ s.v2 ^ s.v3;
-}
-
-struct HashKey {
-  std::uint64_t k0, k1;
-};
-
-HashKey ProcessHashKey() {
-  std::random_device random;
-  const auto word = [&] { return (std::uint64_t{random()} << 32) ^ random(); };
-  return {word(), word()};
-}
 
 }  // namespace
 
@@ -136,13 +79,31 @@ bool RegistryNamesEqual(std::string_view a, std::string_view b) {
   return true;
 }
 
-std::uint64_t RegistryNameHash(std::string_view name) {
-  static const HashKey key = ProcessHashKey();
-  return SipHash(name, key.k0, key.k1, [](unsigned char b) { return kFold[b]; });
-}
-
-std::uint64_t SipHash24(std::string_view bytes, std::uint64_t k0, std::uint64_t k1) {
-  return SipHash(bytes, k0, k1, [](unsigned char b) { return b; });
+bool RegistryNameOrder::operator()(std::string_view a, std::string_view b) const {
+  const std::size_t common = std::min(a.size(), b.size());
+  std::size_t i = 0;
+  // Names of one key often share a long beginning: it is passed over eight bytes at a
+  // time, to the first byte that differs (the words are read in the machine's order).
+  for (; i + 8 <= common; i += 8) {
+    std::uint64_t x, y;
+    std::memcpy(&x, a.data() + i, 8);
+    std::memcpy(&y, b.data() + i, 8);
+    if (x != y) {
+      const std::uint64_t differ = x ^ y;
+      i += static_cast<std::size_t>(std::endian::native == std::endian::little
+                                        ? std::countr_zero(differ)
+                                        : std::countl_zero(differ)) /
+           8;
+      break;
+    }
+  }
+  for (; i < common; ++i) {
+    if (a[i] == b[i]) continue;
+    const unsigned char x = kFold[static_cast<unsigned char>(a[i])];
+    const unsigned char y = kFold[static_cast<unsigned char>(b[i])];
+    if (x != y) return x < y;
+  }
+  return a.size() < b.size();
 }
 
 }  // namespace vantora

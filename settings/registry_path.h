@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,12 +26,11 @@ std::string JoinKeyPath(const std::vector<std::string>& names);
 // Registry names compare without regard to case (ASCII and the Windows-1250 letters).
 bool RegistryNamesEqual(std::string_view a, std::string_view b);
 
-// A hash of a name that is the same for names RegistryNamesEqual holds equal. It is
-// SipHash-2-4 of the lowered name under a key drawn once per process, so that a hostile
-// file cannot be made of names that all fall together.
-std::uint64_t RegistryNameHash(std::string_view name);
-
-// SipHash-2-4 of the bytes under the key (k0, k1).
-std::uint64_t SipHash24(std::string_view bytes, std::uint64_t k0, std::uint64_t k1);
+// An order of names under which exactly the names RegistryNamesEqual holds equal are
+// equivalent: the bytes of the lowered names, compared as unsigned.
+struct RegistryNameOrder {
+  using is_transparent = void;
+  bool operator()(std::string_view a, std::string_view b) const;
+};
 
 }  // namespace vantora

@@ -59,8 +59,8 @@ const RegistryTreeKey* RegistryTreeKey::FindChild(std::string_view child_name) c
 }
 
 RegistryTreeKey& RegistryTreeKey::Child(std::string_view child_name) {
-  if (RegistryTreeKey* child = children_.Find(child_name)) return *child;
-  return children_.Append(RegistryTreeKey(std::string(child_name)));
+  return children_.FindOrAppend(child_name,
+                                [&] { return RegistryTreeKey(std::string(child_name)); });
 }
 
 bool RegistryTreeKey::RemoveChild(std::string_view child_name) {
@@ -91,12 +91,12 @@ const RegistryValue* RegistryTreeKey::FindValue(std::string_view value_name) con
   return v == nullptr ? nullptr : &v->value;
 }
 
-void RegistryTreeKey::SetValue(std::string_view value_name, const RegistryValue& value) {
-  if (RegistryTreeValue* v = values_.Find(value_name)) {
-    v->value = value;
-    return;
-  }
-  values_.Append(RegistryTreeValue{std::string(value_name), value});
+void RegistryTreeKey::SetValue(std::string_view value_name, RegistryValue value) {
+  values_.FindOrAppend(value_name,
+                       [&] {
+                         return RegistryTreeValue{std::string(value_name), {}};
+                       })
+      .value = value;
 }
 
 bool RegistryTreeKey::RemoveValue(std::string_view value_name) {

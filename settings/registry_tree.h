@@ -2,9 +2,9 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <iterator>
 #include <list>
+#include <map>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -26,10 +26,11 @@ inline std::string_view RegistryItemName(const RegistryTreeValue& v) {
   return v.name;
 }
 
-// Items in the order of their first creation, found by name without regard to case in
-// constant time; each keeps the spelling it was created with. A short list is searched
-// through; a longer one gets an index of open addressing, whose slots point into the
-// list's nodes: they never move, also when the list itself is moved.
+// Items in the order of their first creation, found by name without regard to case; each
+// keeps the spelling it was created with. The index is ordered, so that no choice of names
+// can make a look-up cost more than a logarithm of the list's length: a hash that a hostile
+// file could foresee could be flooded. Its names are views into the
+// list's nodes, which never move, also when the list itself is moved.
 template <class T>
 class RegistryNamedList {
  public:
@@ -52,36 +53,62 @@ class RegistryNamedList {
   bool empty() const { return items_.empty(); }
 
   T* Find(std::string_view name) {
-    const auto it = Locate(name);
-    return it == items_.end() ? nullptr : &*it;
+    if (index_.empty()) {
+      for (T& item : items_) {
+        if (RegistryNamesEqual(RegistryItemName(item), name)) return &item;
+      }
+      return nullptr;
+    }
+    const auto it = index_.find(name);
+    return it == index_.end() ? nullptr : &*it->second;
   }
   const T* Find(std::string_view name) const {
     return const_cast<RegistryNamedList*>(this)->Find(name);
+  }
+  // The item of that name, or the one make() gives appended: one search for both.
+  template <class Make>
+  T& FindOrAppend(std::string_view name, Make&& make) {
+    if (index_.empty()) {
+      if (T* found = Find(name)) return *found;
+      return Append(make());
+    }
+    const auto pos = index_.lower_bound(name);
+    if (pos != index_.end() && !index_.key_comp()(name, pos->first)) return *pos->second;
+    items_.push_back(make());
+    const auto last = std::prev(items_.end());
+    index_.emplace_hint(pos, RegistryItemName(*last), last);
+    return *last;
   }
   // Appends an item whose name is not in the list yet.
   T& Append(T&& item) {
     items_.push_back(std::move(item));
     const auto last = std::prev(items_.end());
-    if (!slots_.empty()) {
-      Index(last, RegistryNameHash(RegistryItemName(*last)));
+    if (!index_.empty()) {
+      index_.emplace(RegistryItemName(*last), last);
     } else if (items_.size() > kSearchedThrough) {
       Reindex();
     }
     return *last;
   }
   bool Remove(std::string_view name) {
-    const auto it = Locate(name);
-    if (it == items_.end()) return false;
-    if (!slots_.empty()) {
-      slots_[SlotOf(name, RegistryNameHash(name))].state = Slot::kRemoved;
+    if (index_.empty()) {
+      for (auto it = items_.begin(); it != items_.end(); ++it) {
+        if (RegistryNamesEqual(RegistryItemName(*it), name)) {
+          items_.erase(it);
+          return true;
+        }
+      }
+      return false;
     }
-    items_.erase(it);
+    const auto it = index_.find(name);
+    if (it == index_.end()) return false;
+    items_.erase(it->second);
+    index_.erase(it);
     return true;
   }
   // Takes every item out, leaving the list empty.
   Items TakeAll() {
-    slots_.clear();
-    used_ = 0;
+    index_.clear();
     Items taken;
     taken.swap(items_);
     return taken;
@@ -91,65 +118,17 @@ class RegistryNamedList {
   // Up to this many items a search through the list is quicker than an index.
   static constexpr std::size_t kSearchedThrough = 8;
 
-  struct Slot {
-    enum State : unsigned char { kEmpty, kUsed, kRemoved };
-    std::uint64_t hash = 0;
-    typename Items::iterator item{};
-    State state = kEmpty;
-  };
-
-  // The slot of the name, or the empty one that ends its probe sequence.
-  std::size_t SlotOf(std::string_view name, std::uint64_t hash) const {
-    const std::size_t mask = slots_.size() - 1;
-    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-      const Slot& slot = slots_[i];
-      if (slot.state == Slot::kEmpty) return i;
-      if (slot.state == Slot::kUsed && slot.hash == hash &&
-          RegistryNamesEqual(RegistryItemName(*slot.item), name)) {
-        return i;
-      }
-    }
-  }
-
-  typename Items::iterator Locate(std::string_view name) {
-    if (!slots_.empty()) {
-      const Slot& slot = slots_[SlotOf(name, RegistryNameHash(name))];
-      return slot.state == Slot::kUsed ? slot.item : items_.end();
-    }
-    for (auto it = items_.begin(); it != items_.end(); ++it) {
-      if (RegistryNamesEqual(RegistryItemName(*it), name)) return it;
-    }
-    return items_.end();
-  }
-
-  // Adds an item that is not in the index, growing it to stay at most half full.
-  void Index(typename Items::iterator item, std::uint64_t hash) {
-    if (2 * (used_ + 1) > slots_.size()) {
-      Reindex();  // takes the new item too: it is in the list already
-      return;
-    }
-    const std::size_t mask = slots_.size() - 1;
-    std::size_t i = hash & mask;
-    while (slots_[i].state == Slot::kUsed) i = (i + 1) & mask;
-    if (slots_[i].state == Slot::kEmpty) ++used_;
-    slots_[i] = Slot{hash, item, Slot::kUsed};
-  }
-
   void Reindex() {
-    slots_.clear();
-    used_ = 0;
+    index_.clear();
     if (items_.size() <= kSearchedThrough) return;
-    std::size_t capacity = 16;
-    while (capacity < 4 * items_.size()) capacity *= 2;
-    slots_.resize(capacity);
     for (auto it = items_.begin(); it != items_.end(); ++it) {
-      Index(it, RegistryNameHash(RegistryItemName(*it)));
+      index_.emplace(RegistryItemName(*it), it);
     }
   }
 
   Items items_;
-  std::vector<Slot> slots_;  // empty, or a power of two in size
-  std::size_t used_ = 0;     // slots used or removed: what ends no probe sequence
+  // Empty while the list is short; then every item's name, as a view into its node.
+  std::map<std::string_view, typename Items::iterator, RegistryNameOrder> index_;
 };
 
 // One key with its values and sub-keys. Copying, comparing and destroying a key walk its
@@ -180,7 +159,7 @@ class RegistryTreeKey {
   RegistryTreeKey& Make(const std::vector<std::string>& path);
 
   const RegistryValue* FindValue(std::string_view value_name) const;
-  void SetValue(std::string_view value_name, const RegistryValue& value);
+  void SetValue(std::string_view value_name, RegistryValue value);
   bool RemoveValue(std::string_view value_name);
 
   // Names, values and sub-keys alike, in the same order.

@@ -444,5 +444,69 @@ TEST_F(FaultTest, StoreLockedByAnotherWriterForEver) {
   EXPECT_EQ(result, "");
 }
 
+// Writers in many processes on a large store: each waits its turn however often the others
+// write, so not one write is lost, and the large value stays whole.
+TEST_F(FaultTest, ManyWritersOnALargeStoreLoseNothing) {
+  constexpr int kWriters = 8;
+  constexpr int kWrites = 200;
+  // In memory where the system offers it: the turns are the point, not the disk's syncs.
+  const fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : dir_;
+  const fs::path folder = base / ("vantora-writers-" + std::to_string(getpid()));
+  struct Removed {
+    fs::path path;
+    ~Removed() {
+      std::error_code ec;
+      fs::remove_all(path, ec);
+    }
+  } removed{folder};
+  fs::create_directories(folder);
+  const std::string big(3 << 20, 'x');
+  WriteBytes(
+      folder / kStoreName,
+      "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\KELMAR\\VANTORA]\n\"Big\"=\"" + big + "\"\n\n");
+  int go[2];
+  ASSERT_EQ(pipe(go), 0);
+  std::vector<pid_t> writers;
+  for (int w = 0; w < kWriters; ++w) {
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      close(go[1]);
+      char c;
+      while (read(go[0], &c, 1) > 0) {
+      }
+      FileRegistryStore store(folder);
+      SetRegistryStore(&store);
+      for (int i = 0; i < kWrites; ++i) {
+        WriteProgramString("W" + std::to_string(w) + "_" + std::to_string(i), std::to_string(i));
+      }
+      _exit(0);
+    }
+    writers.push_back(pid);
+  }
+  close(go[0]);
+  close(go[1]);  // all start now
+  for (const pid_t pid : writers) {
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  // The file read once: a read through the store parses all of it every time.
+  const auto tree = ParseRegedit4(ReadBytes(folder / kStoreName), "HKEY_LOCAL_MACHINE");
+  ASSERT_TRUE(tree) << "the store is broken";
+  const RegistryTreeKey* key = tree->Find({"SOFTWARE", "KELMAR", "VANTORA"});
+  ASSERT_NE(key, nullptr);
+  int lost = 0;
+  for (int w = 0; w < kWriters; ++w) {
+    for (int i = 0; i < kWrites; ++i) {
+      const RegistryValue* v = key->FindValue("W" + std::to_string(w) + "_" + std::to_string(i));
+      if (v == nullptr || v->data != std::to_string(i) + '\0') ++lost;
+    }
+  }
+  EXPECT_EQ(lost, 0) << "of " << kWriters * kWrites << " writes";
+  const RegistryValue* kept = key->FindValue("Big");
+  EXPECT_TRUE(kept != nullptr && kept->data == big + '\0') << "the large value was not kept";
+}
+
 }  // namespace
 }  // namespace vantora::faults

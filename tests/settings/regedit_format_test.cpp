@@ -105,6 +105,37 @@ TEST(Regedit4Format, ReadsAHandEdit) {
   EXPECT_TRUE(*root == expected) << FormatRegedit4(*root);
 }
 
+// A section after a deletion of its own key or one above it makes the key anew: nothing of
+// the deleted one may be taken again, however the previous section's path is kept.
+TEST(Regedit4Format, ASectionAfterTheDeletionOfItsPathMakesItAnew) {
+  struct Case {
+    const char* label;
+    std::vector<std::string> deleted;  // below SOFTWARE
+    std::vector<std::string> path;     // of the sections before and after
+  };
+  const Case cases[] = {
+      {"the key itself", {"A", "B"}, {"A", "B"}},
+      {"a key above it", {"A"}, {"A", "B"}},
+      {"a deep key above it", {"A", "B"}, {"A", "B", "C", "D"}},
+      {"in another spelling", {"a", "b"}, {"A", "B"}},
+  };
+  for (const Case& c : cases) {
+    std::string path = "HKEY_LOCAL_MACHINE\\SOFTWARE";
+    for (const auto& name : c.path) path += "\\" + name;
+    std::string deleted = "HKEY_LOCAL_MACHINE\\SOFTWARE";
+    for (const auto& name : c.deleted) deleted += "\\" + name;
+    const std::string text = "REGEDIT4\n\n[" + path + "]\n\"old\"=\"1\"\n\n[-" + deleted +
+                             "]\n\n[" + path + "]\n\"new\"=\"2\"\n\n";
+    const auto root = ParseRegedit4(text, kRoot);
+    ASSERT_TRUE(root) << c.label;
+    std::vector<std::string> full{"SOFTWARE"};
+    full.insert(full.end(), c.path.begin(), c.path.end());
+    RegistryTreeKey expected{std::string(kRoot)};
+    expected.Make(full).SetValue("new", SzValue("2"));
+    EXPECT_TRUE(*root == expected) << c.label << "\n" << FormatRegedit4(*root);
+  }
+}
+
 TEST(Regedit4Format, RefusesWhatRegeditWouldNotRead) {
   const char* const cases[] = {
       "",

@@ -68,8 +68,7 @@ TEST(RegistryTree, WhatIsRemovedAndMadeAgainComesLast) {
   EXPECT_TRUE(root.FindChild("B")->values().empty());
 }
 
-// Past a few names a key finds them through an index; it must agree with the list
-// through removals, names made again, and copies.
+// A key's index must agree with its list through removals, names made again, and copies.
 TEST(RegistryTree, ManyNamesAreFoundThroughTheIndex) {
   constexpr int kNames = 1000;
   RegistryTreeKey root{"ROOT"};
@@ -186,24 +185,40 @@ TEST(RegistryTree, AnyDepthIsCopiedComparedAndDestroyed) {
   EXPECT_TRUE(other.children().empty());
 }
 
-// The reference vectors: key 00 01 .. 0f, messages 00 01 .. (n - 1).
-TEST(RegistryNameHash, IsSipHash24OfTheLoweredName) {
-  const std::pair<std::size_t, std::uint64_t> vectors[] = {
-      {0, 0x726fdb47dd0e0e31ULL},  {1, 0x74f839c593dc67fdULL},  {7, 0xab0200f58b01d137ULL},
-      {8, 0x93f5f5799a932462ULL},  {15, 0xa129ca6149be45e5ULL}, {16, 0x3f2acc7f57c29bdbULL},
-      {63, 0x958a324ceb064572ULL},
+// The index's order must hold exactly the names equal that compare equal, for every pair
+// of bytes and past a common prefix, and be a strict order, or look-ups miss or merge names.
+TEST(RegistryNameOrder, EquivalentExactlyWhenTheNamesAreEqual) {
+  const RegistryNameOrder less;
+  // The byte that decides at every place in a word and past whole words alike.
+  const std::pair<const char*, const char*> around[] = {
+      {"", ""},
+      {"Key", "KEY"},
+      {"Settings", "SETTINGS"},
+      {"SettingsOfOne", "settingsofone"},
+      {"SettingsOfOne", "SettingsOfOne"},
+      {"ab", "AB"},
+      {"Settings", "Settings"},
   };
-  std::string message;
-  for (int i = 0; i < 63; ++i) message += static_cast<char>(i);
-  for (const auto& [length, expected] : vectors) {
-    EXPECT_EQ(SipHash24(std::string_view(message).substr(0, length), 0x0706050403020100ULL,
-                        0x0f0e0d0c0b0a0908ULL),
-              expected)
-        << length;
+  const char* const tails[] = {"", "", "", "", "TailOfSomeLength", "Tail", "TailOfSomeLength"};
+  for (std::size_t k = 0; k < std::size(around); ++k) {
+    for (int a = 1; a < 256; ++a) {
+      for (int b = 1; b < 256; ++b) {
+        const std::string x = around[k].first + std::string(1, static_cast<char>(a)) + tails[k];
+        const std::string y = around[k].second + std::string(1, static_cast<char>(b)) + tails[k];
+        ASSERT_EQ(!less(x, y) && !less(y, x), RegistryNamesEqual(x, y)) << x << ' ' << y;
+        ASSERT_FALSE(less(x, y) && less(y, x)) << x << ' ' << y;
+        ASSERT_EQ(less(x, y),
+                  less(std::string(1, static_cast<char>(a)), std::string(1, static_cast<char>(b))))
+            << x << ' ' << y;
+      }
+    }
   }
-  EXPECT_EQ(RegistryNameHash("MraFileAssociation"), RegistryNameHash("MRAFILEASSOCIATION"));
-  EXPECT_EQ(RegistryNameHash(W("Győr")), RegistryNameHash(W("GYŐR")));
-  EXPECT_NE(RegistryNameHash("ab"), RegistryNameHash("ba"));
+  EXPECT_TRUE(less("ab", "ABC"));
+  EXPECT_FALSE(less("ABC", "ab"));
+  EXPECT_TRUE(less("", "a"));
+  EXPECT_TRUE(less("z", "\xE9"));  // bytes above 0x7F come after ASCII
+  EXPECT_FALSE(less(W("GYŐR"), W("győr")));
+  EXPECT_FALSE(less(W("győr"), W("GYŐR")));
 }
 
 }  // namespace
