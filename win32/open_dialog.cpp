@@ -19,25 +19,17 @@ std::wstring FilterPairs(std::string_view filter_cp1250) {
   return pairs;
 }
 
-namespace {
-
-// comdlg32 is loaded when the dialog first opens, not at start-up: under Wine
-// it brings the printing system and a score of libraries with it.
-decltype(&GetOpenFileNameW) OpenFileNameFunction() {
-  static const auto function = []() -> decltype(&GetOpenFileNameW) {
-    const HMODULE library = LoadLibraryW(L"comdlg32.dll");
-    if (library == nullptr) return nullptr;
-    const FARPROC found = GetProcAddress(library, "GetOpenFileNameW");
-    return reinterpret_cast<decltype(&GetOpenFileNameW)>(reinterpret_cast<void (*)()>(found));
-  }();
-  if (function == nullptr) throw std::runtime_error("comdlg32.dll cannot be loaded");
-  return function;
+FileNameDialogFunction CommonDialogEntry(const char* name) {
+  // Loaded once and kept for the rest of the run.
+  static const HMODULE library = LoadLibraryW(L"comdlg32.dll");
+  if (library == nullptr) return nullptr;
+  return reinterpret_cast<FileNameDialogFunction>(
+      reinterpret_cast<void (*)()>(GetProcAddress(library, name)));
 }
 
-}  // namespace
-
 std::optional<std::filesystem::path> OpenDialog::Execute(HWND owner) {
-  const auto get_open_file_name = OpenFileNameFunction();
+  static const FileNameDialogFunction get_open_file_name = CommonDialogEntry("GetOpenFileNameW");
+  if (get_open_file_name == nullptr) throw std::runtime_error("comdlg32.dll cannot be loaded");
   const std::wstring filter = FilterPairs(Filter);
   // Room for the longest path Windows knows.
   std::vector<wchar_t> name(32768, L'\0');

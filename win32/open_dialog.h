@@ -2,6 +2,8 @@
 #pragma once
 
 #include <windows.h>
+// After windows.h, which it needs.
+#include <commdlg.h>
 
 #include <filesystem>
 #include <optional>
@@ -13,6 +15,12 @@ namespace vantora {
 // "description|pattern|description|pattern" as the dialog's list of pairs: each text
 // ends in a zero and the list in a second one.
 std::wstring FilterPairs(std::string_view filter_cp1250);
+
+// An entry of comdlg32 (GetOpenFileNameW, GetSaveFileNameW), or null. comdlg32 is loaded
+// when a dialog first opens, not at start-up: under Wine it brings the printing system and
+// a score of libraries with it.
+using FileNameDialogFunction = BOOL(WINAPI*)(LPOPENFILENAMEW);
+FileNameDialogFunction CommonDialogEntry(const char* name);
 
 class OpenDialog {
  public:

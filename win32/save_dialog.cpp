@@ -11,20 +11,6 @@
 namespace vantora {
 namespace {
 
-using GetSaveFileNameFunction = BOOL(WINAPI*)(LPOPENFILENAMEW);
-
-// comdlg32 brings the printing libraries with it: loaded when a dialog is first wanted,
-// not at every start, and kept for the rest of the run.
-GetSaveFileNameFunction GetSaveFileNameEntry() {
-  static const GetSaveFileNameFunction entry = []() -> GetSaveFileNameFunction {
-    const HMODULE comdlg = LoadLibraryW(L"comdlg32.dll");
-    if (comdlg == nullptr) return nullptr;
-    return reinterpret_cast<GetSaveFileNameFunction>(
-        reinterpret_cast<void*>(GetProcAddress(comdlg, "GetSaveFileNameW")));
-  }();
-  return entry;
-}
-
 // "png" of the pair's "*.png": the dialog adds it to a name typed without one.
 std::wstring DefaultExtension(const std::wstring& pairs, int filter_index) {
   const wchar_t* at = pairs.c_str();
@@ -47,7 +33,7 @@ std::wstring DefaultExtension(const std::wstring& pairs, int filter_index) {
 std::optional<FormView::SaveChoice> ChooseSaveFile(HWND owner, std::string_view title_cp1250,
                                                    std::string_view filter_cp1250, int filter_index,
                                                    const std::filesystem::path& suggested) {
-  const GetSaveFileNameFunction get_save_file_name = GetSaveFileNameEntry();
+  static const FileNameDialogFunction get_save_file_name = CommonDialogEntry("GetSaveFileNameW");
   if (get_save_file_name == nullptr) return std::nullopt;
   const std::wstring filter = FilterPairs(filter_cp1250);
   const std::wstring extension = DefaultExtension(filter, filter_index);
