@@ -255,14 +255,17 @@ namespace {
 QImage Side(const std::array<QImage, 256>& pictures, std::string_view cp1250, int width,
             int height) {
   QImage out(width, height, QImage::Format_RGB32);
-  int x = 0;
+  // Rows reached through the pixels themselves: scanLine() checks for a
+  // shared copy at every call.
+  auto* to = reinterpret_cast<QRgb*>(out.bits());
+  const qsizetype to_stride = out.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
   for (const char c : cp1250) {
     const QImage& glyph = pictures[static_cast<unsigned char>(c)];
+    const auto* from = reinterpret_cast<const QRgb*>(glyph.constBits());
+    const qsizetype from_stride = glyph.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
     const auto bytes = static_cast<std::size_t>(glyph.width()) * sizeof(QRgb);
-    for (int y = 0; y < height; ++y) {
-      std::memcpy(reinterpret_cast<QRgb*>(out.scanLine(y)) + x, glyph.constScanLine(y), bytes);
-    }
-    x += glyph.width();
+    for (int y = 0; y < height; ++y) std::memcpy(to + y * to_stride, from + y * from_stride, bytes);
+    to += glyph.width();
   }
   return out;
 }
@@ -412,10 +415,11 @@ void QtCanvas::TextOutAt(int x, int y, std::string_view cp1250) {
   const int top = std::max(y, 0);
   const int bottom = std::min(y + height, height_);
   if (left >= right || top >= bottom) return;
+  const auto* from = reinterpret_cast<const QRgb*>(cell.picture.constBits());
+  const qsizetype from_stride = cell.picture.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
+  const auto bytes = static_cast<std::size_t>(right - left) * sizeof(QRgb);
   for (int row = top; row < bottom; ++row) {
-    const auto* from = reinterpret_cast<const QRgb*>(cell.picture.constScanLine(row - y));
-    std::memcpy(bits_ + row * stride_ + left, from + (left - x),
-                static_cast<std::size_t>(right - left) * sizeof(QRgb));
+    std::memcpy(bits_ + row * stride_ + left, from + (row - y) * from_stride + (left - x), bytes);
   }
 }
 
