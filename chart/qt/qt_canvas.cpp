@@ -41,7 +41,8 @@ struct GlyphCells {
   std::array<bool, 256> starts_ligature{};
   std::array<State, 256> glyph{};
   std::array<int, 256> advance{};
-  std::array<QImage, 256> picture;
+  // Each glyph's cell, row by row, advance pixels a row.
+  std::array<std::vector<QRgb>, 256> pixels;
   std::vector<State> pair = std::vector<State>(256 * 256, State::Unknown);
 };
 
@@ -251,21 +252,23 @@ QImage QtCanvas::ProbeCell(const QString& text, int width) {
 }
 
 namespace {
-// The glyphs' pictures side by side.
-QImage Side(const std::array<QImage, 256>& pictures, std::string_view cp1250, int width,
-            int height) {
+// The glyphs' cells side by side.
+QImage Side(const GlyphCells& glyphs, std::string_view cp1250, int width, int height) {
   QImage out(width, height, QImage::Format_RGB32);
   // Rows reached through the pixels themselves: scanLine() checks for a
   // shared copy at every call.
   auto* to = reinterpret_cast<QRgb*>(out.bits());
   const qsizetype to_stride = out.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
   for (const char c : cp1250) {
-    const QImage& glyph = pictures[static_cast<unsigned char>(c)];
-    const auto* from = reinterpret_cast<const QRgb*>(glyph.constBits());
-    const qsizetype from_stride = glyph.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
-    const auto bytes = static_cast<std::size_t>(glyph.width()) * sizeof(QRgb);
-    for (int y = 0; y < height; ++y) std::memcpy(to + y * to_stride, from + y * from_stride, bytes);
-    to += glyph.width();
+    const auto byte = static_cast<unsigned char>(c);
+    const int advance = glyphs.advance[byte];
+    const QRgb* from = glyphs.pixels[byte].data();
+    // A few pixels a row: a plain loop beats a call to memcpy.
+    for (int y = 0; y < height; ++y, from += advance) {
+      QRgb* row = to + y * to_stride;
+      for (int x = 0; x < advance; ++x) row[x] = from[x];
+    }
+    to += advance;
   }
   return out;
 }
@@ -289,7 +292,12 @@ bool QtCanvas::GlyphComposable(unsigned char byte) {
   QImage picture = ProbeCell(text, advance);
   if (picture.isNull()) return false;
   glyphs.advance[byte] = advance;
-  glyphs.picture[byte] = std::move(picture);
+  auto& pixels = glyphs.pixels[byte];
+  pixels.resize(static_cast<std::size_t>(advance) * picture.height());
+  for (int y = 0; y < picture.height(); ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+    std::copy_n(row, advance, pixels.begin() + static_cast<std::ptrdiff_t>(y) * advance);
+  }
   state = GlyphCells::State::Composable;
   return true;
 }
@@ -303,7 +311,7 @@ bool QtCanvas::PairComposable(unsigned char first, unsigned char second) {
   const QString text = Cp1250ToQString(pair);
   const int width = glyphs.advance[first] + glyphs.advance[second];
   const bool same = Metrics().horizontalAdvance(text) == width &&
-                    ProbeCell(text, width) == Side(glyphs.picture, pair, width, cell_height_);
+                    ProbeCell(text, width) == Side(glyphs, pair, width, cell_height_);
   state = same ? GlyphCells::State::Composable : GlyphCells::State::Not;
   return same;
 }
@@ -356,7 +364,7 @@ bool QtCanvas::Compose(std::string_view cp1250, Cell& cell) {
     previous = byte;
   }
   cell.width = width;
-  cell.picture = Side(glyphs.picture, cp1250, width, cell_height_);
+  cell.picture = Side(glyphs, cp1250, width, cell_height_);
   return true;
 }
 
