@@ -216,10 +216,27 @@ TEST_P(QtCanvasPixels, ChartsAsQPainterDrawsThem) {
 // every pair of bytes side by side, and the ligatures and the near misses of
 // the window's face, must still come out as the painter draws them.
 TEST_P(QtCanvasPixels, TextsAsQPainterDrawsThem) {
-  std::vector<std::string> texts = {"1/2",       "1/4",  "3/4",    "x1/2y",    "11/44",
-                                    "1/3",       "1/",   "/2",     "...",      "..",
-                                    "a...b",     "TM",   "MTM",    "TTMM",     "Utols\xA1 adat",
-                                    " 1.234 km", "1\t2", "a\xADb", "\x81\x83", "0"};
+  std::vector<std::string> texts = {"1/2",
+                                    "1/4",
+                                    "3/4",
+                                    "x1/2y",
+                                    "11/44",
+                                    "1/3",
+                                    "1/",
+                                    "/2",
+                                    "...",
+                                    "..",
+                                    "a...b",
+                                    "TM",
+                                    "MTM",
+                                    "TTMM",
+                                    "Utols\xA1 adat",
+                                    " 1.234 km",
+                                    "1\t2",
+                                    "a\xAD"
+                                    "b",
+                                    "\x81\x83",
+                                    "0"};
   // Each byte beside every other, both ways round, a few dozen bytes a text.
   for (int first = 1; first < 256; ++first) {
     std::string text;
