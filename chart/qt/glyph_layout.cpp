@@ -92,6 +92,7 @@ void ReadLigatures(Table& t, std::size_t at, GlyphLayout& layout) {
 // anything else than the kinds named above.
 bool ReadTable(std::string_view bytes, bool substitutions, GlyphLayout& layout) {
   if (bytes.empty()) return true;
+  bool per_glyph = false;
   Table t(bytes);
   const std::size_t features = t.U16(6);
   const std::size_t lookups = t.U16(8);
@@ -125,7 +126,9 @@ bool ReadTable(std::string_view bytes, bool substitutions, GlyphLayout& layout) 
         // Single, multiple and alternate substitutions act on a glyph alone.
         if (type == 4) {
           ReadLigatures(t, subtable, layout);
-        } else if (type < 1 || type > 3) {
+        } else if (type == 1 || type == 2) {
+          per_glyph = true;
+        } else if (type != 3) {
           return false;
         }
       } else if (type != 1 && type != 2) {
@@ -133,6 +136,9 @@ bool ReadTable(std::string_view bytes, bool substitutions, GlyphLayout& layout) 
       }
     }
   }
+  // A glyph substituted first may be part of a ligature afterwards, which
+  // the text's own glyphs do not show.
+  if (per_glyph && !layout.ligatures.empty()) return false;
   return t.ok();
 }
 

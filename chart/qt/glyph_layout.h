@@ -24,8 +24,9 @@ struct GlyphLayout {
 
 // From the bytes of the GSUB and GPOS tables (either may be empty). No value
 // when the tables hold anything but per-glyph substitutions and adjustments,
-// ligatures and pair adjustments (a pair is checked by drawing it), or when
-// they cannot be read.
+// ligatures and pair adjustments (a pair is checked by drawing it), when
+// glyphs are substituted as well as joined into ligatures, or when the tables
+// cannot be read.
 std::optional<GlyphLayout> ReadGlyphLayout(std::string_view gsub, std::string_view gpos);
 
 }  // namespace vantora

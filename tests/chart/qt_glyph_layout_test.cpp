@@ -132,6 +132,10 @@ TEST(GlyphLayout, AnythingElseIsNotPutTogether) {
       {"a lookup that is not there", LayoutTable({{"liga", {3}}}, {{4, 0, ligature}}), {}},
       {"cut short", LayoutTable({{"liga", {0}}}, {{4, 0, ligature}}).substr(0, 40), {}},
       {"a header only", std::string("\0\1\0\0", 4), {}},
+      {"a substitution before a ligature",
+       LayoutTable({{"locl", {0}}, {"liga", {1}}},
+                   {{1, 0, std::string("\0\1\0\6\0\0", 6)}, {4, 0, ligature}}),
+       {}},
   };
   for (const auto& c : cases) EXPECT_FALSE(ReadGlyphLayout(c.gsub, c.gpos)) << c.name;
 }
