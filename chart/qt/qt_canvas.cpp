@@ -3,15 +3,20 @@
 #include <QColor>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QRawFont>
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
+#include "chart/qt/glyph_layout.h"
 #include "chart/qt/qt_text.h"
 #include "chart/qt/window_font.h"
+#include "text/cp1250.h"
 
 namespace vantora {
 
@@ -22,6 +27,25 @@ struct BytesHash {
 };
 }  // namespace
 
+// A bitmap face without kerning or ligatures draws a text as its glyphs' cells
+// side by side, so a new text is put together from cells drawn once per
+// glyph, without laying it out. Each glyph, and each pair of glyphs met side
+// by side, is checked once against what the painter draws; a text with any
+// glyph or pair that fails, or that holds one of the face's ligatures, is
+// laid out as before.
+struct GlyphCells {
+  enum class State : std::uint8_t { Unknown, Composable, Not };
+  bool face_read = false;
+  std::optional<GlyphLayout> layout;
+  std::array<std::uint16_t, 256> index{};
+  std::array<bool, 256> starts_ligature{};
+  std::array<State, 256> glyph{};
+  std::array<int, 256> advance{};
+  // Each glyph's cell, row by row, advance pixels a row.
+  std::array<std::vector<QRgb>, 256> pixels;
+  std::vector<State> pair = std::vector<State>(256 * 256, State::Unknown);
+};
+
 // Laying a text out and blending its glyphs is most of what a redraw costs,
 // and every redraw shows most texts of the one before it again: the cells are
 // kept by their bytes, per font and resolution, up to a budget of pixels.
@@ -30,6 +54,7 @@ struct CellCache {
   qsizetype pixels = 0;
   // Counts the clears, which end every cell that a canvas remembers.
   std::uint64_t generation = 0;
+  GlyphCells glyphs;
 };
 
 namespace {
@@ -192,25 +217,19 @@ QPainter& QtCanvas::ProbePainter(int width, int height) {
   return probe_painter_;
 }
 
-QtCanvas::Cell QtCanvas::MakeCell(std::string_view cp1250) {
-  Cell cell;
-  const QString text = Cp1250ToQString(cp1250);
-  cell.text.setTextFormat(Qt::PlainText);
-  cell.text.setText(text);
-  cell.width = Metrics().horizontalAdvance(text);
-  if (!painter_.isActive() || cell.width <= 0) return cell;
-
-  // A copy of the cell is what the painter draws only if nothing of the text
-  // lands outside it. Drawn with a margin on a picture of the same resolution,
-  // in a colour that both a glyph's edge (darker red) and the cell's white
-  // (bluer) would change, the margin must stay as it was.
+// The text drawn by the painter with its top left corner at (0, 0), as the
+// picture of its cell `width` wide; null when anything of it lands outside.
+QImage QtCanvas::ProbeCell(const QString& text, int width) {
+  // Drawn with a margin on a picture of the same resolution, in a colour that
+  // both a glyph's edge (darker red) and the cell's white (bluer) would
+  // change, the margin must stay as it was.
   const int height = TextCellHeight();
   const int margin = height;
-  const int probe_width = cell.width + 2 * margin;
+  const int probe_width = width + 2 * margin;
   const QRgb around = qRgb(255, 255, 254);
   QPainter& painter = ProbePainter(probe_width, height + 2 * margin);
   painter.fillRect(0, 0, probe_width, height + 2 * margin, QColor(around));
-  painter.fillRect(margin, margin, cell.width, height, Qt::white);
+  painter.fillRect(margin, margin, width, height, Qt::white);
   // The static text's top left corner is the plain text's baseline at the
   // exact ascent below it: the same glyphs at the same places, laid out
   // without the static text's line layout. The static text itself is laid
@@ -223,13 +242,143 @@ QtCanvas::Cell QtCanvas::MakeCell(std::string_view cp1250) {
   };
   for (int y = 0; y < height + 2 * margin; ++y) {
     const auto* row = reinterpret_cast<const QRgb*>(probe.constScanLine(y));
-    const bool clear = y < margin || y >= margin + height
-                           ? unchanged(row, row + probe_width)
-                           : unchanged(row, row + margin) &&
-                                 unchanged(row + margin + cell.width, row + probe_width);
-    if (!clear) return cell;
+    const bool clear =
+        y < margin || y >= margin + height
+            ? unchanged(row, row + probe_width)
+            : unchanged(row, row + margin) && unchanged(row + margin + width, row + probe_width);
+    if (!clear) return QImage();
   }
-  cell.picture = probe.copy(margin, margin, cell.width, height);
+  return probe.copy(margin, margin, width, height);
+}
+
+namespace {
+// The glyphs' cells side by side.
+QImage Side(const GlyphCells& glyphs, std::string_view cp1250, int width, int height) {
+  QImage out(width, height, QImage::Format_RGB32);
+  // Rows reached through the pixels themselves: scanLine() checks for a
+  // shared copy at every call.
+  auto* to = reinterpret_cast<QRgb*>(out.bits());
+  const qsizetype to_stride = out.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
+  for (const char c : cp1250) {
+    const auto byte = static_cast<unsigned char>(c);
+    const int advance = glyphs.advance[byte];
+    const QRgb* from = glyphs.pixels[byte].data();
+    // A few pixels a row: a plain loop beats a call to memcpy.
+    for (int y = 0; y < height; ++y, from += advance) {
+      QRgb* row = to + y * to_stride;
+      for (int x = 0; x < advance; ++x) row[x] = from[x];
+    }
+    to += advance;
+  }
+  return out;
+}
+}  // namespace
+
+// Control characters are laid out by where they stand (a tab), and a soft
+// hyphen by whether a line breaks there: never put together.
+bool QtCanvas::GlyphComposable(unsigned char byte) {
+  GlyphCells& glyphs = cells_->glyphs;
+  auto& state = glyphs.glyph[byte];
+  if (state != GlyphCells::State::Unknown) return state == GlyphCells::State::Composable;
+  state = GlyphCells::State::Not;
+  if (byte < 0x20 || byte == 0x7F || byte == 0xAD) return false;
+  const QString text(QChar(static_cast<char16_t>(Cp1250ToUnicode(byte))));
+  // A fractional advance would round differently in a longer text.
+  const int advance = Metrics().horizontalAdvance(text);
+  if (advance <= 0 ||
+      QFontMetricsF(painter_.font(), painter_.device()).horizontalAdvance(text) != advance) {
+    return false;
+  }
+  QImage picture = ProbeCell(text, advance);
+  if (picture.isNull()) return false;
+  glyphs.advance[byte] = advance;
+  auto& pixels = glyphs.pixels[byte];
+  pixels.resize(static_cast<std::size_t>(advance) * picture.height());
+  for (int y = 0; y < picture.height(); ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+    std::copy_n(row, advance, pixels.begin() + static_cast<std::ptrdiff_t>(y) * advance);
+  }
+  state = GlyphCells::State::Composable;
+  return true;
+}
+
+bool QtCanvas::PairComposable(unsigned char first, unsigned char second) {
+  GlyphCells& glyphs = cells_->glyphs;
+  auto& state = glyphs.pair[first * 256 + second];
+  if (state != GlyphCells::State::Unknown) return state == GlyphCells::State::Composable;
+  const char bytes[] = {static_cast<char>(first), static_cast<char>(second)};
+  const std::string_view pair(bytes, 2);
+  const QString text = Cp1250ToQString(pair);
+  const int width = glyphs.advance[first] + glyphs.advance[second];
+  const bool same = Metrics().horizontalAdvance(text) == width &&
+                    ProbeCell(text, width) == Side(glyphs, pair, width, cell_height_);
+  state = same ? GlyphCells::State::Composable : GlyphCells::State::Not;
+  return same;
+}
+
+// A glyph the face lacks comes from another face, whose layout is not read.
+void QtCanvas::ReadFace(GlyphCells& glyphs) {
+  glyphs.face_read = true;
+  const QRawFont face = QRawFont::fromFont(painter_.font());
+  if (!face.isValid()) return;
+  const QByteArray gsub = face.fontTable("GSUB");
+  const QByteArray gpos = face.fontTable("GPOS");
+  glyphs.layout = ReadGlyphLayout(std::string_view(gsub.constData(), gsub.size()),
+                                  std::string_view(gpos.constData(), gpos.size()));
+  if (!glyphs.layout) return;
+  QString all;
+  for (int byte = 0; byte < 256; ++byte) {
+    all.append(QChar(static_cast<char16_t>(Cp1250ToUnicode(static_cast<unsigned char>(byte)))));
+  }
+  const QList<quint32> indexes = face.glyphIndexesForString(all);
+  for (int byte = 0; byte < 256 && byte < indexes.size(); ++byte) {
+    const quint32 index = indexes[byte];
+    if (index == 0 || index > 0xFFFF) {
+      glyphs.glyph[byte] = GlyphCells::State::Not;
+      continue;
+    }
+    glyphs.index[byte] = static_cast<std::uint16_t>(index);
+    glyphs.starts_ligature[byte] =
+        std::any_of(glyphs.layout->ligatures.begin(), glyphs.layout->ligatures.end(),
+                    [index](const GlyphLayout::Ligature& l) { return l.first == index; });
+  }
+}
+
+bool QtCanvas::Compose(std::string_view cp1250, Cell& cell) {
+  GlyphCells& glyphs = cells_->glyphs;
+  if (!glyphs.face_read) ReadFace(glyphs);
+  if (!glyphs.layout || cp1250.empty()) return false;
+  int width = 0;
+  unsigned char previous = 0;
+  for (std::size_t i = 0; i < cp1250.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(cp1250[i]);
+    if (!GlyphComposable(byte)) return false;
+    if (i > 0 && !PairComposable(previous, byte)) return false;
+    if (glyphs.starts_ligature[byte]) {
+      std::vector<std::uint16_t> run;
+      for (const char c : cp1250.substr(i))
+        run.push_back(glyphs.index[static_cast<unsigned char>(c)]);
+      if (glyphs.layout->LigatureAt(run)) return false;
+    }
+    width += glyphs.advance[byte];
+    previous = byte;
+  }
+  cell.width = width;
+  cell.picture = Side(glyphs, cp1250, width, cell_height_);
+  return true;
+}
+
+QtCanvas::Cell QtCanvas::MakeCell(std::string_view cp1250) {
+  Cell cell;
+  if (painter_.isActive() && Compose(cp1250, cell)) return cell;
+  const QString text = Cp1250ToQString(cp1250);
+  cell.text.setTextFormat(Qt::PlainText);
+  cell.text.setText(text);
+  cell.width = Metrics().horizontalAdvance(text);
+  if (!painter_.isActive() || cell.width <= 0) return cell;
+  // A copy of the cell is what the painter draws only if nothing of the text
+  // lands outside it.
+  cell.picture = ProbeCell(text, cell.width);
   return cell;
 }
 
@@ -274,10 +423,11 @@ void QtCanvas::TextOutAt(int x, int y, std::string_view cp1250) {
   const int top = std::max(y, 0);
   const int bottom = std::min(y + height, height_);
   if (left >= right || top >= bottom) return;
+  const auto* from = reinterpret_cast<const QRgb*>(cell.picture.constBits());
+  const qsizetype from_stride = cell.picture.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
+  const auto bytes = static_cast<std::size_t>(right - left) * sizeof(QRgb);
   for (int row = top; row < bottom; ++row) {
-    const auto* from = reinterpret_cast<const QRgb*>(cell.picture.constScanLine(row - y));
-    std::memcpy(bits_ + row * stride_ + left, from + (left - x),
-                static_cast<std::size_t>(right - left) * sizeof(QRgb));
+    std::memcpy(bits_ + row * stride_ + left, from + (row - y) * from_stride + (left - x), bytes);
   }
 }
 

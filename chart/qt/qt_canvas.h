@@ -49,6 +49,11 @@ class QtCanvas : public Canvas {
   int TextCellHeight();
   const Cell& CellFor(std::string_view cp1250);
   Cell MakeCell(std::string_view cp1250);
+  QImage ProbeCell(const QString& text, int width);
+  bool Compose(std::string_view cp1250, Cell& cell);
+  void ReadFace(struct GlyphCells& glyphs);
+  bool GlyphComposable(unsigned char byte);
+  bool PairComposable(unsigned char first, unsigned char second);
   QPainter& ProbePainter(int width, int height);
 
   QPainter painter_;

@@ -14,6 +14,7 @@
 #include <ostream>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "chart/chart_colors.h"
 #include "chart/chart_geometry.h"
@@ -209,6 +210,59 @@ TEST_P(QtCanvasPixels, ChartsAsQPainterDrawsThem) {
     EXPECT_GT(screens, 100 / sparser) << c.name;
   }
   EXPECT_TRUE(view.messages().empty());
+}
+
+// New texts are put together from their glyphs where the face allows it:
+// every pair of bytes side by side, and the ligatures and the near misses of
+// the window's face, must still come out as the painter draws them.
+TEST_P(QtCanvasPixels, TextsAsQPainterDrawsThem) {
+  std::vector<std::string> texts = {"1/2",
+                                    "1/4",
+                                    "3/4",
+                                    "x1/2y",
+                                    "11/44",
+                                    "1/3",
+                                    "1/",
+                                    "/2",
+                                    "...",
+                                    "..",
+                                    "a...b",
+                                    "TM",
+                                    "MTM",
+                                    "TTMM",
+                                    "Utols\xA1 adat",
+                                    " 1.234 km",
+                                    "1\t2",
+                                    "a\xAD"
+                                    "b",
+                                    "\x81\x83",
+                                    "0"};
+  // Each byte beside every other, both ways round, a few dozen bytes a text.
+  for (int first = 1; first < 256; ++first) {
+    std::string text;
+    for (int second = 1; second < 256; ++second) {
+      text += static_cast<char>(first);
+      text += static_cast<char>(second);
+      if (text.size() >= 48 || second == 255) texts.push_back(std::exchange(text, {}));
+    }
+  }
+  QImage drawn = Small();
+  QImage expected = Small();
+  QtCanvas canvas(drawn, QGuiApplication::font());
+  PainterCanvas reference(expected);
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    const std::string& text = texts[i];
+    ASSERT_EQ(canvas.TextWidth(text), reference.TextWidth(text)) << i;
+    ASSERT_EQ(canvas.TextHeight(text), reference.TextHeight(text)) << i;
+    // Rows of texts, the picture drawn over again and again; compared as it fills.
+    const int height = reference.TextHeight(text);
+    const int y = static_cast<int>(i % 12) * (height + 2) - 3;
+    canvas.TextOutAt(-2, y, text);
+    reference.TextOutAt(-2, y, text);
+    if (i % 12 == 11 || i + 1 == texts.size()) {
+      ASSERT_TRUE(drawn == expected) << "texts up to " << i;
+    }
+  }
 }
 
 // The canvas keeps text cells from one canvas to the next; two fonts in one process must
