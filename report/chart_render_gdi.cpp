@@ -2,10 +2,8 @@
 #include <windows.h>
 
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
+#include <string>
 
 #include "chart/gdi/gdi_picture_file.h"
 #include "chart/gdi/gdi_surface.h"
@@ -27,9 +25,16 @@ class GdiPainter : public ChartPainter {
       return std::nullopt;
     std::optional<std::string> png;
     if (SavePicture(shown_, name)) {
-      std::ifstream in(std::filesystem::path(name), std::ios::binary);
-      std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-      if (in.good() || in.eof()) png = std::move(bytes);
+      // C stdio, not a file stream: that would bring the library's streams and
+      // locales into the program.
+      if (std::FILE* in = _wfopen(name, L"rb")) {
+        std::string bytes;
+        char block[16384];
+        std::size_t n;
+        while ((n = std::fread(block, 1, sizeof block, in)) > 0) bytes.append(block, n);
+        if (!std::ferror(in)) png = std::move(bytes);
+        std::fclose(in);
+      }
     }
     DeleteFileW(name);
     return png;
