@@ -18,12 +18,13 @@ namespace vantora {
 
 std::FILE* OpenRegularFile(const std::filesystem::path& name) {
 #ifdef _WIN32
-  // Asked first, so that a device name is never opened at all.
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(name, ec)) return nullptr;
+  // Asked first, so that a device name is never opened at all. The C
+  // runtime's stat, not std::filesystem's: that one would bring the library's
+  // file streams and directory walks into the Windows programs.
+  struct _stat64 st {};
+  if (_wstat64(name.c_str(), &st) != 0 || (st.st_mode & _S_IFMT) != _S_IFREG) return nullptr;
   std::FILE* f = _wfopen(name.c_str(), L"rb");
   if (!f) return nullptr;
-  struct _stat64 st {};
   if (_fstat64(_fileno(f), &st) != 0 || (st.st_mode & _S_IFMT) != _S_IFREG) {
     std::fclose(f);
     return nullptr;

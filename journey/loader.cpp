@@ -15,8 +15,13 @@
 #include <fcntl.h>
 
 #ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
 #include <io.h>
 #include <process.h>
+#include <windows.h>
 #else
 #include <unistd.h>
 #endif
@@ -30,41 +35,64 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// May this user write the file under the name (not following a link)?
-bool MayWrite(const fs::path& name) {
-#ifdef _WIN32
-  std::error_code ec;
-  return (fs::status(name, ec).permissions() & fs::perms::owner_write) != fs::perms::none;
-#else
-  return ::faccessat(AT_FDCWD, name.c_str(), W_OK, AT_EACCESS) == 0;
-#endif
-}
+// The mode a replaced dump passes on to the new file.
+using Mode = int;
 
 // Whether a dump may take the place of what stands under the name: nothing, a
 // link (replaced, never written through), or a regular file this user may
 // write, as the file a text-mode open would have written. A directory, a pipe
 // or a device is no dump file.
-bool MayReplace(const fs::path& name, std::optional<fs::perms>& mode) {
-  std::error_code ec;
-  const fs::file_status status = fs::symlink_status(name, ec);
-  switch (status.type()) {
-    case fs::file_type::not_found:
-    case fs::file_type::symlink:
-      return true;
-    case fs::file_type::regular:
-      mode = status.permissions();
-      return MayWrite(name);
-    case fs::file_type::none:
-    case fs::file_type::directory:
-    case fs::file_type::block:
-    case fs::file_type::character:
-    case fs::file_type::fifo:
-    case fs::file_type::socket:
-    case fs::file_type::unknown:
-      return false;
-  }
-  return false;
+
+#ifdef _WIN32
+
+// The C runtime's own calls here: std::filesystem's operations would bring the
+// library's file streams and directory walks into the Windows programs.
+// Windows has no links to keep apart from their targets and no owner besides
+// the read-only flag, so stat says all that is asked.
+bool MayReplace(const fs::path& name, std::optional<Mode>& mode) {
+  struct _stat64 st {};
+  if (_wstat64(name.c_str(), &st) != 0) return errno == ENOENT || errno == ENOTDIR;
+  if ((st.st_mode & _S_IFMT) != _S_IFREG) return false;
+  mode = st.st_mode & (_S_IREAD | _S_IWRITE);
+  return (st.st_mode & _S_IWRITE) != 0;
 }
+
+void SetMode(const fs::path& name, Mode mode) {
+  _wchmod(name.c_str(), mode);
+}
+
+bool RemoveFile(const fs::path& name) {
+  return _wremove(name.c_str()) == 0;
+}
+
+bool ReplaceFile(const fs::path& from, const fs::path& to) {
+  return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+}
+
+#else
+
+bool MayReplace(const fs::path& name, std::optional<Mode>& mode) {
+  struct stat st {};
+  if (::lstat(name.c_str(), &st) != 0) return errno == ENOENT || errno == ENOTDIR;
+  if (S_ISLNK(st.st_mode)) return true;
+  if (!S_ISREG(st.st_mode)) return false;
+  mode = static_cast<Mode>(st.st_mode & 07777);
+  return ::faccessat(AT_FDCWD, name.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
+void SetMode(const fs::path& name, Mode mode) {
+  ::chmod(name.c_str(), static_cast<mode_t>(mode));
+}
+
+bool RemoveFile(const fs::path& name) {
+  return ::unlink(name.c_str()) == 0;
+}
+
+bool ReplaceFile(const fs::path& from, const fs::path& to) {
+  return std::rename(from.c_str(), to.c_str()) == 0;
+}
+
+#endif
 
 // Makes a new file of this process's own beside `name`; -1 when none can be made.
 int CreateTemporary(const fs::path& name, fs::path& temp) {
@@ -191,7 +219,7 @@ void Rotate(const Image& staging, std::uint32_t m, Image& image) {
 }
 
 DumpOutcome WriteDump(const std::filesystem::path& name, const Image& image) {
-  std::optional<fs::perms> mode;
+  std::optional<Mode> mode;
   if (!MayReplace(name, mode)) return DumpOutcome::OpenFailed;
   // A new file beside the old one, renamed over it: the old dump stays whole
   // until the new one is complete, and a link or a second name of a file under
@@ -201,15 +229,13 @@ DumpOutcome WriteDump(const std::filesystem::path& name, const Image& image) {
   if (fd < 0) return DumpOutcome::OpenFailed;
   const bool written = WriteWithCrLf(fd, image);
   const bool closed = Close(fd);
-  std::error_code ec;
   if (!written || !closed) {
-    fs::remove(temp, ec);
+    RemoveFile(temp);
     return DumpOutcome::CloseFailed;
   }
-  if (mode) fs::permissions(temp, *mode, ec);
-  fs::rename(temp, name, ec);
-  if (ec) {
-    fs::remove(temp, ec);
+  if (mode) SetMode(temp, *mode);
+  if (!ReplaceFile(temp, name)) {
+    RemoveFile(temp);
     return DumpOutcome::OpenFailed;
   }
   return DumpOutcome::Ok;

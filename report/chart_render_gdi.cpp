@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <string>
 
 #include "chart/gdi/gdi_picture_file.h"
 #include "chart/gdi/gdi_surface.h"

@@ -1,7 +1,7 @@
 // vantora-report: the window's start-up and load for each FILE, printed.
 #include <cstdio>
-#include <iostream>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -49,10 +49,15 @@ namespace {
 // A report that did not reach standard output (a full disk, a closed pipe) is a failure,
 // whatever it was: the help and the version too.
 int Finish(int status) {
-  std::cout.flush();
-  if (std::cout) return status;
-  std::cerr << "vantora-report: cannot write standard output\n";
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return status;
+  std::fputs("vantora-report: cannot write standard output\n", stderr);
   return 1;
+}
+
+// C stdio, not iostreams: those would bring the library's streams and locales
+// into the Windows program.
+void Write(std::FILE* to, std::string_view bytes) {
+  std::fwrite(bytes.data(), 1, bytes.size(), to);
 }
 
 }  // namespace
@@ -67,28 +72,27 @@ int main(int argc, char** argv) {
   const std::vector<std::string> args = Arguments(argc, argv);
   const auto parsed = ParseArguments(args);
   if (const auto* exit = std::get_if<Exit>(&parsed)) {
-    std::cout << exit->out;
-    std::cerr << exit->err;
+    Write(stdout, exit->out);
+    Write(stderr, exit->err);
     return Finish(exit->status);
   }
   const auto* options = &std::get<Options>(parsed);
-  std::ios::sync_with_stdio(false);
-  if (options->format == Options::Format::Csv) std::cout << CsvHeader();
+  if (options->format == Options::Format::Csv) Write(stdout, CsvHeader());
   int status = 0;
   for (const auto& file : options->files) {
     const FileReport r = Run(file, *options);
     for (const auto& m : r.messages) {
-      std::cerr << ValidUtf8(m.caption.Utf8() + ": " + m.text.Utf8()) << "\n";
+      Write(stderr, ValidUtf8(m.caption.Utf8() + ": " + m.text.Utf8()) + "\n");
     }
     switch (options->format) {
       case Options::Format::Json:
-        std::cout << Json(r);
+        Write(stdout, Json(r));
         break;
       case Options::Format::Csv:
-        std::cout << Csv(r);
+        Write(stdout, Csv(r));
         break;
       case Options::Format::Text:
-        std::cout << Human(r);
+        Write(stdout, Human(r));
         break;
     }
     // A chart or a page that was asked for and not written is a failure of its own.

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <optional>
 #include <random>
 #include <system_error>
 
@@ -11,6 +12,9 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
+// After windows.h, which it builds on.
+#include <sys/stat.h>
+#include <sys/types.h>
 #else
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -38,15 +42,67 @@ bool WriteAll(std::FILE* f, std::string_view bytes, std::string& reason) {
   return false;
 }
 
-// What the name stands for: the file at the end of its links, so that a link keeps
-// pointing where it did.
-fs::path Target(const fs::path& name) {
-  std::error_code ec;
-  fs::path target = fs::weakly_canonical(name, ec);
-  return ec || target.empty() ? name : target;
-}
+// What stands under a name.
+enum class Kind { kNone, kRegular, kDirectory, kOther };
 
 #ifdef _WIN32
+
+// The Win32 and C runtime calls themselves: std::filesystem's operations would
+// bring the library's file streams and directory walks into the program.
+
+// The name made absolute and normal; empty when it cannot be.
+fs::path FullName(const fs::path& name) {
+  const DWORD size = GetFullPathNameW(name.c_str(), 0, nullptr, nullptr);
+  if (size == 0) return {};
+  std::wstring full(size, L'\0');
+  const DWORD length = GetFullPathNameW(name.c_str(), size, full.data(), nullptr);
+  if (length == 0 || length >= size) return {};
+  full.resize(length);
+  return fs::path(std::move(full));
+}
+
+// Windows follows no links of its own here: the full name is the file's.
+fs::path Target(const fs::path& name) {
+  fs::path target = FullName(name);
+  return target.empty() ? name : target;
+}
+
+Kind KindOf(const fs::path& name) {
+  struct _stat64 st {};
+  if (_wstat64(name.c_str(), &st) != 0) return Kind::kNone;
+  switch (st.st_mode & _S_IFMT) {
+    case _S_IFREG:
+      return Kind::kRegular;
+    case _S_IFDIR:
+      return Kind::kDirectory;
+    default:
+      return Kind::kOther;
+  }
+}
+
+// The volume and index that name one file; false when the name opens as none.
+bool FileId(const fs::path& name, BY_HANDLE_FILE_INFORMATION& id) {
+  // Backup semantics: a directory opens too.
+  const HANDLE h =
+      CreateFileW(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  const bool got = GetFileInformationByHandle(h, &id) != 0;
+  CloseHandle(h);
+  return got;
+}
+
+// Whether two existing names are one file; nullopt when either cannot be asked.
+std::optional<bool> SameExistingFile(const fs::path& a, const fs::path& b) {
+  BY_HANDLE_FILE_INFORMATION id_a{}, id_b{};
+  if (!FileId(a, id_a) || !FileId(b, id_b)) return std::nullopt;
+  return id_a.dwVolumeSerialNumber == id_b.dwVolumeSerialNumber &&
+         id_a.nFileIndexHigh == id_b.nFileIndexHigh && id_a.nFileIndexLow == id_b.nFileIndexLow;
+}
+
+fs::path Normal(const fs::path& name) {
+  return FullName(name).lexically_normal();
+}
 
 bool WriteReplacing(const fs::path& target, std::string_view bytes, std::string& reason) {
   std::random_device random;
@@ -76,6 +132,37 @@ bool WriteReplacing(const fs::path& target, std::string_view bytes, std::string&
 }
 
 #else
+
+// What the name stands for: the file at the end of its links, so that a link keeps
+// pointing where it did.
+fs::path Target(const fs::path& name) {
+  std::error_code ec;
+  fs::path target = fs::weakly_canonical(name, ec);
+  return ec || target.empty() ? name : target;
+}
+
+Kind KindOf(const fs::path& name) {
+  std::error_code ec;
+  const fs::file_status status = fs::status(name, ec);
+  if (!fs::exists(status)) return Kind::kNone;
+  if (fs::is_regular_file(status)) return Kind::kRegular;
+  if (fs::is_directory(status)) return Kind::kDirectory;
+  return Kind::kOther;
+}
+
+std::optional<bool> SameExistingFile(const fs::path& a, const fs::path& b) {
+  std::error_code ec;
+  const bool same = fs::equivalent(a, b, ec);
+  if (ec) return std::nullopt;
+  return same;
+}
+
+// Empty when the name cannot be made absolute.
+fs::path Normal(const fs::path& name) {
+  std::error_code ec;
+  const fs::path full = fs::absolute(name, ec);
+  return ec ? fs::path() : full.lexically_normal();
+}
 
 bool WriteReplacing(const fs::path& target, std::string_view bytes, std::string& reason) {
   std::string temp =
@@ -131,10 +218,9 @@ bool WriteReplacing(const fs::path& target, std::string_view bytes, std::string&
 
 bool WriteOutputFile(const fs::path& name, std::string_view bytes, std::string& reason) {
   const fs::path target = Target(name);
-  std::error_code ec;
-  const fs::file_status status = fs::status(target, ec);
+  const Kind kind = KindOf(target);
   // A device or a pipe is written in place: there is no file to replace.
-  if (fs::exists(status) && !fs::is_regular_file(status) && !fs::is_directory(status)) {
+  if (kind == Kind::kOther) {
 #ifdef _WIN32
     std::FILE* f = _wfopen(target.c_str(), L"wb");
 #else
@@ -146,7 +232,7 @@ bool WriteOutputFile(const fs::path& name, std::string_view bytes, std::string& 
     }
     return WriteAll(f, bytes, reason);
   }
-  if (fs::is_directory(status)) {
+  if (kind == Kind::kDirectory) {
     reason = Reason(EISDIR);
     return false;
   }
@@ -154,15 +240,12 @@ bool WriteOutputFile(const fs::path& name, std::string_view bytes, std::string& 
 }
 
 bool IsSameFile(const fs::path& a, const fs::path& b) {
-  std::error_code ec;
-  if (fs::exists(a, ec) && fs::exists(b, ec)) {
-    const bool same = fs::equivalent(a, b, ec);
-    if (!ec) return same;
+  if (KindOf(a) != Kind::kNone && KindOf(b) != Kind::kNone) {
+    if (const auto same = SameExistingFile(a, b)) return *same;
   }
-  std::error_code ec_a, ec_b;
-  const fs::path full_a = fs::absolute(a, ec_a).lexically_normal();
-  const fs::path full_b = fs::absolute(b, ec_b).lexically_normal();
-  return !ec_a && !ec_b && full_a == full_b;
+  const fs::path full_a = Normal(a);
+  const fs::path full_b = Normal(b);
+  return !full_a.empty() && !full_b.empty() && full_a == full_b;
 }
 
 }  // namespace vantora::report
