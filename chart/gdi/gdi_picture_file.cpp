@@ -4,9 +4,8 @@
 // After windows.h, which it builds on.
 #include <gdiplus.h>
 
+#include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string_view>
 #include <vector>
 
@@ -95,9 +94,16 @@ std::optional<std::string> EncodePicture(const GdiPicture& picture, PictureForma
     return std::nullopt;
   std::optional<std::string> bytes;
   if (SavePicture(picture, name, format)) {
-    std::ifstream in(std::filesystem::path(name), std::ios::binary);
-    std::string read{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.good() || in.eof()) bytes = std::move(read);
+    // C stdio, not a file stream: that would bring the library's streams and
+    // locales into the program.
+    if (std::FILE* in = _wfopen(name, L"rb")) {
+      std::string read;
+      char block[16384];
+      std::size_t n;
+      while ((n = std::fread(block, 1, sizeof block, in)) > 0) read.append(block, n);
+      if (!std::ferror(in)) bytes = std::move(read);
+      std::fclose(in);
+    }
   }
   DeleteFileW(name);
   return bytes;
