@@ -5,7 +5,9 @@
 #include <optional>
 #include <system_error>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include "settings/desktop_association.h"
 #endif
 
@@ -78,9 +80,20 @@ void WriteAssociationKeys(const std::optional<std::string>& command) {
 }
 
 std::filesystem::path FullPath(const std::filesystem::path& executable) {
+#ifdef _WIN32
+  // What std::filesystem::absolute asks too, without linking the library's file
+  // operations and streams into the program.
+  std::wstring full(32768, L'\0');
+  const DWORD n =
+      GetFullPathNameW(executable.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+  if (n == 0 || n >= full.size()) return executable;
+  full.resize(n);
+  return std::filesystem::path(std::move(full));
+#else
   std::error_code ec;
   auto full = std::filesystem::absolute(executable, ec);
   return ec ? executable : full;
+#endif
 }
 
 }  // namespace
