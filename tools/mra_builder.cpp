@@ -105,4 +105,20 @@ MraBuilder TwoTripRecording() {
       .Place("Érd");
 }
 
+MraBuilder TwoTripsOverTheLimit() {
+  return MraBuilder()
+      .Place("Győr")
+      .Time(MakePackedTime(2004, 5, 1, 7, 0, 0))
+      .Speeds({30, 60, 140, 90})
+      .Odometer(700)
+      .Place("Pécs")
+      .Fill(40)
+      .Place("Pécs")
+      .Time(MakePackedTime(2004, 5, 1, 9, 0, 0))
+      .Speeds({50, 50})
+      .Odometer(1500)
+      .Place("Szeged")
+      .Mark();
+}
+
 }  // namespace vantora

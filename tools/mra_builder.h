@@ -56,4 +56,8 @@ constexpr std::uint32_t MakePackedTime(int year, int month, int day, int hour, i
 // (the dump writes them as CR LF).
 MraBuilder TwoTripRecording();
 
+// Two trips with a stop between them, Győr -> Pécs (one second above the
+// speed limit) and Pécs -> Szeged, the end marker last.
+MraBuilder TwoTripsOverTheLimit();
+
 }  // namespace vantora

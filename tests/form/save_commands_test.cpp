@@ -46,21 +46,7 @@ class SaveCommandsTest : public ::testing::Test {
     options.program_dir = folder.path() / "program";
     fs::create_directories(options.program_dir);
     std::ofstream(options.program_dir / kBackgroundFileName) << "BM";
-    // Two trips: Győr to Pécs, then Pécs to Szeged.
-    MraBuilder b;
-    b.Place("Győr")
-        .Time(MakePackedTime(2004, 5, 1, 7, 0, 0))
-        .Speeds({30, 60, 140, 90})
-        .Odometer(700)
-        .Place("Pécs")
-        .Fill(40)
-        .Place("Pécs")
-        .Time(MakePackedTime(2004, 5, 1, 9, 0, 0))
-        .Speeds({50, 50})
-        .Odometer(1500)
-        .Place("Szeged")
-        .Mark();
-    ASSERT_TRUE(b.WriteFile(recording));
+    ASSERT_TRUE(TwoTripsOverTheLimit().WriteFile(recording));
   }
   std::unique_ptr<TForm1> Start() { return std::make_unique<TForm1>(view, options); }
   void Open(TForm1& form, const fs::path& file) {

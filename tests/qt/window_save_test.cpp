@@ -25,20 +25,7 @@ namespace {
 
 // Two trips, Győr to Pécs (one second above the limit) and Pécs to Szeged.
 std::filesystem::path WriteRecording(const std::filesystem::path& name) {
-  MraBuilder b;
-  b.Place("Győr")
-      .Time(MakePackedTime(2004, 5, 1, 7, 0, 0))
-      .Speeds({30, 60, 140, 90})
-      .Odometer(700)
-      .Place("Pécs")
-      .Fill(40)
-      .Place("Pécs")
-      .Time(MakePackedTime(2004, 5, 1, 9, 0, 0))
-      .Speeds({50, 50})
-      .Odometer(1500)
-      .Place("Szeged")
-      .Mark();
-  if (!b.WriteFile(name.native())) std::abort();
+  if (!TwoTripsOverTheLimit().WriteFile(name.native())) std::abort();
   return name;
 }
 
