@@ -249,6 +249,53 @@ class WindowLookTest : public QObject {
                                  QStringLiteral("Fájlok típusa:"), QStringLiteral("&Megnyitás"),
                                  QStringLiteral("Mégse")}));
   }
+  // The chart paints each of its pixels itself: the picture, and the window's
+  // background where the picture (600 x 400 in a 603 x 402 label) does not reach.
+  void chartPaintsWhatThePictureLeavesUncovered() {
+    auto form = WindowWith("sample.mra");
+    form->Logic().Timer1Timer();
+    QLabel* graph = form->Graph;
+    QVERIFY(graph->testAttribute(Qt::WA_OpaquePaintEvent));
+    const QImage picture = graph->pixmap().toImage();
+    QCOMPARE(picture.size(), QSize(600, 400));
+    QImage image(graph->size(), QImage::Format_RGB32);
+    image.fill(Qt::magenta);
+    graph->render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+    const QRgb window = form->palette().color(QPalette::Window).rgb();
+    int wrong = 0;
+    for (int y = 0; y < image.height(); ++y) {
+      for (int x = 0; x < image.width(); ++x) {
+        const bool inside = x < picture.width() && y < picture.height();
+        wrong += image.pixel(x, y) != (inside ? picture.pixel(x, y) : window) ? 1 : 0;
+      }
+    }
+    QCOMPARE(wrong, 0);
+  }
+
+  // A page step repaints the chart and the scroll bar, not the window behind them.
+  void pageStepRepaintsOnlyTheChartAndTheBar() {
+    auto form = WindowWith("sample.mra");
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    form->Timer1->stop();
+    form->Logic().Timer1Timer();
+    QCoreApplication::processEvents();
+    struct Counter : QObject {
+      bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) painted << watched->objectName();
+        return false;
+      }
+      QStringList painted;
+    } counter;
+    form->installEventFilter(&counter);
+    for (QWidget* widget : form->findChildren<QWidget*>()) widget->installEventFilter(&counter);
+    QTest::keyClick(form->Graph, Qt::Key_PageDown);
+    form->Logic().Timer1Timer();
+    QTRY_VERIFY(counter.painted.contains(QStringLiteral("Graph")));
+    QCoreApplication::processEvents();
+    counter.painted.sort();
+    QCOMPARE(counter.painted, (QStringList{QStringLiteral("Graph"), QStringLiteral("ScrollBar1")}));
+  }
 };
 
 // An English system: Qt's texts must not follow it.
