@@ -20,6 +20,7 @@
 #include "qt/fixed_height_delegate.h"
 #include "qt/message_box.h"
 #include "qt/window_place.h"
+#include "qt/window_style.h"
 #include "text/program_path.h"
 
 namespace vantora {
@@ -124,6 +125,7 @@ void Form1Window::BuildComponents() {
       case layout::Kind::ScrollBar: {
         auto* bar = new QScrollBar(Qt::Vertical, parent);
         bar->setFocusPolicy(Qt::StrongFocus);
+        FillPagesInBands(*bar);
         widget = bar;
         break;
       }

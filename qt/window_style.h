@@ -2,6 +2,7 @@
 #pragma once
 
 class QApplication;
+class QScrollBar;
 
 namespace vantora {
 
@@ -9,5 +10,10 @@ namespace vantora {
 // with the frame's top line through the middle of the title, so that the
 // children, placed from the group's top left corner, lie inside the frame.
 void UseClassicStyle(QApplication& app);
+
+// The same look for `bar`, with its page areas filled in bands of a few rows:
+// Qt hands a fill of 96 rows or more to its thread pool, which for a bar this
+// narrow costs many times the fill itself at every page step.
+void FillPagesInBands(QScrollBar& bar);
 
 }  // namespace vantora

@@ -8,6 +8,8 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStyleOptionSlider>
 #include <QTest>
 #include <algorithm>
 #include <cstdlib>
@@ -270,6 +272,79 @@ class WindowLookTest : public QObject {
       }
     }
     QCOMPARE(wrong, 0);
+  }
+
+  void scrollBarPaintsEachPixelAsItsStyle_data() {
+    QTest::addColumn<int>("maximum");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<int>("pressed");
+    const int none = QStyle::SC_None;
+    QTest::newRow("at the top") << 6516 << 0 << true << none;
+    QTest::newRow("in the middle") << 6516 << 3000 << true << none;
+    QTest::newRow("at the end") << 6516 << 6516 << true << none;
+    QTest::newRow("nothing to scroll") << 0 << 0 << true << none;
+    QTest::newRow("disabled") << 6516 << 2000 << false << none;
+    QTest::newRow("page below pressed") << 6516 << 1000 << true << int(QStyle::SC_ScrollBarAddPage);
+    QTest::newRow("page above pressed") << 6516 << 5000 << true << int(QStyle::SC_ScrollBarSubPage);
+  }
+
+  // Its page areas are filled in bands: the same pixels as the style's own
+  // fill, and every pixel painted (Qt paints nothing behind a scroll bar).
+  void scrollBarPaintsEachPixelAsItsStyle() {
+    QFETCH(int, maximum);
+    QFETCH(int, value);
+    QFETCH(bool, enabled);
+    QFETCH(int, pressed);
+    auto form = WindowWith("sample.mra");
+    QScrollBar* banded = form->ScrollBar1;
+    QScrollBar plain(Qt::Vertical);
+    plain.resize(banded->size());
+    for (QScrollBar* bar : {banded, &plain}) {
+      bar->setRange(0, maximum);
+      bar->setPageStep(TForm1::kLargeStep);
+      bar->setValue(value);
+      bar->setEnabled(enabled);
+    }
+    const auto blank = [](QScrollBar* bar) {
+      QImage image(bar->size(), QImage::Format_RGB32);
+      image.fill(Qt::magenta);
+      return image;
+    };
+    const auto rendered = [&](QScrollBar* bar) {
+      QImage image = blank(bar);
+      bar->render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+      return image;
+    };
+    // Drawn by the bar's style, with the pressed part sunken.
+    const auto pressing = [&](QScrollBar* bar) {
+      QImage image = blank(bar);
+      QStyleOptionSlider option;
+      option.initFrom(bar);
+      option.subControls = QStyle::SC_All;
+      option.orientation = bar->orientation();
+      option.minimum = bar->minimum();
+      option.maximum = bar->maximum();
+      option.sliderPosition = option.sliderValue = bar->value();
+      option.singleStep = bar->singleStep();
+      option.pageStep = bar->pageStep();
+      option.activeSubControls = QStyle::SubControl(pressed);
+      option.state |= QStyle::State_Sunken;
+      QPainter painter(&image);
+      bar->style()->drawComplexControl(QStyle::CC_ScrollBar, &option, &painter, bar);
+      return image;
+    };
+    const auto paint = [&](QScrollBar* bar) {
+      return pressed == QStyle::SC_None ? rendered(bar) : pressing(bar);
+    };
+    const QImage own = paint(&plain);
+    int unpainted = 0;
+    for (int y = 0; y < own.height(); ++y) {
+      for (int x = 0; x < own.width(); ++x)
+        unpainted += own.pixel(x, y) == qRgb(255, 0, 255) ? 1 : 0;
+    }
+    QCOMPARE(unpainted, 0);
+    QCOMPARE(DifferingPixels(paint(banded), own), 0);
   }
 
   // A page step repaints the chart and the scroll bar, not the window behind them.
