@@ -1,6 +1,7 @@
 #include "qt/window_style.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QPainter>
 #include <QProxyStyle>
 #include <QScrollBar>
@@ -18,26 +19,67 @@ class BandedPages : public QProxyStyle {
   void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                    const QWidget* widget) const override {
     const bool page = element == CE_ScrollBarAddPage || element == CE_ScrollBarSubPage;
-    if (!page || option == nullptr || painter == nullptr || option->rect.height() <= kBand) {
+    if (!page || option == nullptr || painter == nullptr) {
       QProxyStyle::drawControl(element, option, painter, widget);
       return;
     }
-    // The whole area drawn each time, clipped to one band: the pattern keeps
-    // its place.
-    const QRect area = option->rect;
-    for (int top = area.top(); top <= area.bottom(); top += kBand) {
-      painter->save();
-      painter->setClipRect(
-          QRect(area.left(), top, area.width(), std::min(kBand, area.bottom() - top + 1)),
-          Qt::IntersectClip);
-      QProxyStyle::drawControl(element, option, painter, widget);
-      painter->restore();
+    if (option->state.testFlag(State_Sunken) || widget == nullptr) {
+      DrawInBands(element, *option, *painter, widget);
+      return;
     }
+    // An area not pressed shows the same pattern at every size and place:
+    // drawn once over the bar's whole height, then copied.
+    const QRect area = option->rect;
+    const Strip key{option->palette.cacheKey(), option->state.testFlag(State_Enabled), area.left(),
+                    area.width(), widget->height()};
+    if (strip_.isNull() || !(key == strip_key_)) {
+      strip_ = QImage(area.width(), widget->height(), QImage::Format_RGB32);
+      QPainter strip(&strip_);
+      strip.translate(-area.left(), 0);
+      const QRect whole(area.left(), 0, area.width(), widget->height());
+      if (const auto* slider = qstyleoption_cast<const QStyleOptionSlider*>(option)) {
+        QStyleOptionSlider copy = *slider;
+        copy.rect = whole;
+        DrawInBands(element, copy, strip, widget);
+      } else {
+        QStyleOption copy = *option;
+        copy.rect = whole;
+        DrawInBands(element, copy, strip, widget);
+      }
+      strip_key_ = key;
+    }
+    painter->drawImage(area.topLeft(), strip_, QRect(0, area.top(), area.width(), area.height()));
   }
 
  private:
+  struct Strip {
+    qint64 palette = 0;
+    bool enabled = false;
+    int left = 0;
+    int width = 0;
+    int height = 0;
+    bool operator==(const Strip&) const = default;
+  };
+
+  // The whole area drawn each time, clipped to one band: the pattern keeps
+  // its place.
+  void DrawInBands(ControlElement element, const QStyleOption& option, QPainter& painter,
+                   const QWidget* widget) const {
+    const QRect area = option.rect;
+    for (int top = area.top(); top <= area.bottom(); top += kBand) {
+      painter.save();
+      painter.setClipRect(
+          QRect(area.left(), top, area.width(), std::min(kBand, area.bottom() - top + 1)),
+          Qt::IntersectClip);
+      QProxyStyle::drawControl(element, &option, &painter, widget);
+      painter.restore();
+    }
+  }
+
   // Under the 96 rows from which a fill is split among threads.
   static constexpr int kBand = 64;
+  mutable QImage strip_;
+  mutable Strip strip_key_;
 };
 
 }  // namespace

@@ -11,9 +11,10 @@ namespace vantora {
 // children, placed from the group's top left corner, lie inside the frame.
 void UseClassicStyle(QApplication& app);
 
-// The same look for `bar`, with its page areas filled in bands of a few rows:
-// Qt hands a fill of 96 rows or more to its thread pool, which for a bar this
-// narrow costs many times the fill itself at every page step.
+// The same look for `bar`, with its page areas filled in bands of a few rows
+// (Qt hands a fill of 96 rows or more to its thread pool, which for a bar this
+// narrow costs many times the fill itself) and, when not pressed, copied from
+// one drawing of the pattern: a page step repaints the whole bar.
 void FillPagesInBands(QScrollBar& bar);
 
 }  // namespace vantora

@@ -289,8 +289,9 @@ class WindowLookTest : public QObject {
     QTest::newRow("page above pressed") << 6516 << 5000 << true << int(QStyle::SC_ScrollBarSubPage);
   }
 
-  // Its page areas are filled in bands: the same pixels as the style's own
-  // fill, and every pixel painted (Qt paints nothing behind a scroll bar).
+  // Its page areas are filled in bands or copied from a pattern drawn before:
+  // the same pixels as the style's own fill, and every pixel painted (Qt
+  // paints nothing behind a scroll bar).
   void scrollBarPaintsEachPixelAsItsStyle() {
     QFETCH(int, maximum);
     QFETCH(int, value);
@@ -345,6 +346,13 @@ class WindowLookTest : public QObject {
     }
     QCOMPARE(unpainted, 0);
     QCOMPARE(DifferingPixels(paint(banded), own), 0);
+    // A pattern drawn before is not reused for other colours.
+    QPalette palette = banded->palette();
+    palette.setColor(QPalette::Light, Qt::darkCyan);
+    for (QScrollBar* bar : {banded, &plain}) bar->setPalette(palette);
+    const QImage recoloured = paint(&plain);
+    QVERIFY(DifferingPixels(recoloured, own) > 0);
+    QCOMPARE(DifferingPixels(paint(banded), recoloured), 0);
   }
 
   // A page step repaints the chart and the scroll bar, not the window behind them.
