@@ -19,7 +19,11 @@ class BandedPages : public QProxyStyle {
   void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                    const QWidget* widget) const override {
     const bool page = element == CE_ScrollBarAddPage || element == CE_ScrollBarSubPage;
-    if (!page || option == nullptr || painter == nullptr) {
+    // On a scaled screen the pattern falls on the screen's pixels differently
+    // once clipped or copied: drawn as the style draws it.
+    const bool scaled = painter == nullptr || painter->device() == nullptr ||
+                        painter->device()->devicePixelRatio() != 1;
+    if (!page || option == nullptr || scaled) {
       QProxyStyle::drawControl(element, option, painter, widget);
       return;
     }
