@@ -16,9 +16,11 @@
 #include "form/form1_layout.h"
 #include "form/form1_menu.h"
 #include "journey/journey_texts.h"
+#include "qt/chart_label.h"
 #include "qt/fixed_height_delegate.h"
 #include "qt/message_box.h"
 #include "qt/window_place.h"
+#include "qt/window_style.h"
 #include "text/program_path.h"
 
 namespace vantora {
@@ -112,7 +114,7 @@ void Form1Window::BuildComponents() {
       case layout::Kind::Form:
         break;
       case layout::Kind::Image: {
-        auto* image = new QLabel(parent);
+        auto* image = new ChartLabel(parent);
         image->setFocusPolicy(Qt::ClickFocus);
         image->setFrameShape(QFrame::NoFrame);
         image->setScaledContents(false);
@@ -123,6 +125,7 @@ void Form1Window::BuildComponents() {
       case layout::Kind::ScrollBar: {
         auto* bar = new QScrollBar(Qt::Vertical, parent);
         bar->setFocusPolicy(Qt::StrongFocus);
+        FillPagesInBands(*bar);
         widget = bar;
         break;
       }

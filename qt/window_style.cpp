@@ -1,12 +1,102 @@
 #include "qt/window_style.h"
 
 #include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QProxyStyle>
+#include <QScrollBar>
 #include <QStyleFactory>
+#include <QStyleOption>
+#include <algorithm>
 
 namespace vantora {
+namespace {
+
+class BandedPages : public QProxyStyle {
+ public:
+  using QProxyStyle::QProxyStyle;
+
+  void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                   const QWidget* widget) const override {
+    const bool page = element == CE_ScrollBarAddPage || element == CE_ScrollBarSubPage;
+    // On a scaled screen the pattern falls on the screen's pixels differently
+    // once clipped or copied: drawn as the style draws it.
+    const bool scaled = painter == nullptr || painter->device() == nullptr ||
+                        painter->device()->devicePixelRatio() != 1;
+    if (!page || option == nullptr || scaled) {
+      QProxyStyle::drawControl(element, option, painter, widget);
+      return;
+    }
+    if (option->state.testFlag(State_Sunken) || widget == nullptr) {
+      DrawInBands(element, *option, *painter, widget);
+      return;
+    }
+    // An area not pressed shows the same pattern at every size and place:
+    // drawn once over the bar's whole height, then copied.
+    const QRect area = option->rect;
+    const Strip key{option->palette.cacheKey(), option->state.testFlag(State_Enabled), area.left(),
+                    area.width(), widget->height()};
+    if (strip_.isNull() || !(key == strip_key_)) {
+      strip_ = QImage(area.width(), widget->height(), QImage::Format_RGB32);
+      QPainter strip(&strip_);
+      strip.translate(-area.left(), 0);
+      const QRect whole(area.left(), 0, area.width(), widget->height());
+      if (const auto* slider = qstyleoption_cast<const QStyleOptionSlider*>(option)) {
+        QStyleOptionSlider copy = *slider;
+        copy.rect = whole;
+        DrawInBands(element, copy, strip, widget);
+      } else {
+        QStyleOption copy = *option;
+        copy.rect = whole;
+        DrawInBands(element, copy, strip, widget);
+      }
+      strip_key_ = key;
+    }
+    painter->drawImage(area.topLeft(), strip_, QRect(0, area.top(), area.width(), area.height()));
+  }
+
+ private:
+  struct Strip {
+    qint64 palette = 0;
+    bool enabled = false;
+    int left = 0;
+    int width = 0;
+    int height = 0;
+    bool operator==(const Strip&) const = default;
+  };
+
+  // The whole area drawn each time, clipped to one band: the pattern keeps
+  // its place.
+  void DrawInBands(ControlElement element, const QStyleOption& option, QPainter& painter,
+                   const QWidget* widget) const {
+    const QRect area = option.rect;
+    for (int top = area.top(); top <= area.bottom(); top += kBand) {
+      painter.save();
+      painter.setClipRect(
+          QRect(area.left(), top, area.width(), std::min(kBand, area.bottom() - top + 1)),
+          Qt::IntersectClip);
+      QProxyStyle::drawControl(element, &option, &painter, widget);
+      painter.restore();
+    }
+  }
+
+  // Under the 96 rows from which a fill is split among threads.
+  static constexpr int kBand = 64;
+  mutable QImage strip_;
+  mutable Strip strip_key_;
+};
+
+}  // namespace
 
 void UseClassicStyle(QApplication& app) {
   if (QStyle* style = QStyleFactory::create(QStringLiteral("Windows"))) app.setStyle(style);
+}
+
+void FillPagesInBands(QScrollBar& bar) {
+  // Over a style of its own kind: a proxy owns its base.
+  auto* style = new BandedPages(QApplication::style()->name());
+  style->setParent(&bar);
+  bar.setStyle(style);
 }
 
 }  // namespace vantora

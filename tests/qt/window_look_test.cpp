@@ -8,6 +8,8 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStyleOptionSlider>
 #include <QTest>
 #include <algorithm>
 #include <cstdlib>
@@ -248,6 +250,138 @@ class WindowLookTest : public QObject {
     QCOMPARE(shown, (QStringList{QStringLiteral("Keresés itt:"), QStringLiteral("Fájl &neve:"),
                                  QStringLiteral("Fájlok típusa:"), QStringLiteral("&Megnyitás"),
                                  QStringLiteral("Mégse")}));
+  }
+  // The chart paints each of its pixels itself: the picture, and the window's
+  // background where the picture (600 x 400 in a 603 x 402 label) does not reach.
+  void chartPaintsWhatThePictureLeavesUncovered() {
+    auto form = WindowWith("sample.mra");
+    form->Logic().Timer1Timer();
+    QLabel* graph = form->Graph;
+    QVERIFY(graph->testAttribute(Qt::WA_OpaquePaintEvent));
+    const QImage picture = graph->pixmap().toImage();
+    QCOMPARE(picture.size(), QSize(600, 400));
+    QImage image(graph->size(), QImage::Format_RGB32);
+    image.fill(Qt::magenta);
+    graph->render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+    const QRgb window = form->palette().color(QPalette::Window).rgb();
+    int wrong = 0;
+    for (int y = 0; y < image.height(); ++y) {
+      for (int x = 0; x < image.width(); ++x) {
+        const bool inside = x < picture.width() && y < picture.height();
+        wrong += image.pixel(x, y) != (inside ? picture.pixel(x, y) : window) ? 1 : 0;
+      }
+    }
+    QCOMPARE(wrong, 0);
+  }
+
+  void scrollBarPaintsEachPixelAsItsStyle_data() {
+    QTest::addColumn<int>("maximum");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<int>("pressed");
+    const int none = QStyle::SC_None;
+    QTest::newRow("at the top") << 6516 << 0 << true << none;
+    QTest::newRow("in the middle") << 6516 << 3000 << true << none;
+    QTest::newRow("at the end") << 6516 << 6516 << true << none;
+    QTest::newRow("nothing to scroll") << 0 << 0 << true << none;
+    QTest::newRow("disabled") << 6516 << 2000 << false << none;
+    QTest::newRow("page below pressed") << 6516 << 1000 << true << int(QStyle::SC_ScrollBarAddPage);
+    QTest::newRow("page above pressed") << 6516 << 5000 << true << int(QStyle::SC_ScrollBarSubPage);
+  }
+
+  // Its page areas are filled in bands or copied from a pattern drawn before:
+  // the same pixels as the style's own fill, and every pixel painted (Qt
+  // paints nothing behind a scroll bar).
+  void scrollBarPaintsEachPixelAsItsStyle() {
+    QFETCH(int, maximum);
+    QFETCH(int, value);
+    QFETCH(bool, enabled);
+    QFETCH(int, pressed);
+    auto form = WindowWith("sample.mra");
+    QScrollBar* banded = form->ScrollBar1;
+    // 2 in the run on a scaled screen (QT_SCALE_FACTOR).
+    const qreal ratio = banded->devicePixelRatio();
+    QScrollBar plain(Qt::Vertical);
+    plain.resize(banded->size());
+    for (QScrollBar* bar : {banded, &plain}) {
+      bar->setRange(0, maximum);
+      bar->setPageStep(TForm1::kLargeStep);
+      bar->setValue(value);
+      bar->setEnabled(enabled);
+    }
+    const auto blank = [ratio](QScrollBar* bar) {
+      QImage image(bar->size() * ratio, QImage::Format_RGB32);
+      image.setDevicePixelRatio(ratio);
+      image.fill(Qt::magenta);
+      return image;
+    };
+    const auto rendered = [&](QScrollBar* bar) {
+      QImage image = blank(bar);
+      bar->render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+      return image;
+    };
+    // Drawn by the bar's style, with the pressed part sunken.
+    const auto pressing = [&](QScrollBar* bar) {
+      QImage image = blank(bar);
+      QStyleOptionSlider option;
+      option.initFrom(bar);
+      option.subControls = QStyle::SC_All;
+      option.orientation = bar->orientation();
+      option.minimum = bar->minimum();
+      option.maximum = bar->maximum();
+      option.sliderPosition = option.sliderValue = bar->value();
+      option.singleStep = bar->singleStep();
+      option.pageStep = bar->pageStep();
+      option.activeSubControls = QStyle::SubControl(pressed);
+      option.state |= QStyle::State_Sunken;
+      QPainter painter(&image);
+      bar->style()->drawComplexControl(QStyle::CC_ScrollBar, &option, &painter, bar);
+      return image;
+    };
+    const auto paint = [&](QScrollBar* bar) {
+      return pressed == QStyle::SC_None ? rendered(bar) : pressing(bar);
+    };
+    const QImage own = paint(&plain);
+    int unpainted = 0;
+    for (int y = 0; y < own.height(); ++y) {
+      for (int x = 0; x < own.width(); ++x)
+        unpainted += own.pixel(x, y) == qRgb(255, 0, 255) ? 1 : 0;
+    }
+    // (On a scaled screen the style itself leaves some of the screen's pixels.)
+    if (ratio == 1) QCOMPARE(unpainted, 0);
+    QCOMPARE(DifferingPixels(paint(banded), own), 0);
+    // A pattern drawn before is not reused for other colours.
+    QPalette palette = banded->palette();
+    palette.setColor(QPalette::Light, Qt::darkCyan);
+    for (QScrollBar* bar : {banded, &plain}) bar->setPalette(palette);
+    const QImage recoloured = paint(&plain);
+    QVERIFY(DifferingPixels(recoloured, own) > 0);
+    QCOMPARE(DifferingPixels(paint(banded), recoloured), 0);
+  }
+
+  // A page step repaints the chart and the scroll bar, not the window behind them.
+  void pageStepRepaintsOnlyTheChartAndTheBar() {
+    auto form = WindowWith("sample.mra");
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    form->Timer1->stop();
+    form->Logic().Timer1Timer();
+    QCoreApplication::processEvents();
+    struct Counter : QObject {
+      bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) painted << watched->objectName();
+        return false;
+      }
+      QStringList painted;
+    } counter;
+    form->installEventFilter(&counter);
+    for (QWidget* widget : form->findChildren<QWidget*>()) widget->installEventFilter(&counter);
+    QTest::keyClick(form->Graph, Qt::Key_PageDown);
+    form->Logic().Timer1Timer();
+    QTRY_VERIFY(counter.painted.contains(QStringLiteral("Graph")));
+    QCoreApplication::processEvents();
+    counter.painted.sort();
+    QCOMPARE(counter.painted, (QStringList{QStringLiteral("Graph"), QStringLiteral("ScrollBar1")}));
   }
 };
 
