@@ -117,6 +117,12 @@ FileName& FileName::replace_extension(const FileName& extension) {
   return *this;
 }
 
+FileName& FileName::replace_filename(const FileName& filename) {
+  const std::size_t last = this->filename().name_.size();
+  name_.resize(name_.size() - last);
+  return *this /= filename;
+}
+
 FileName& FileName::operator/=(const FileName& other) {
   const View s = name_;
   const View o = other.name_;

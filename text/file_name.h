@@ -6,6 +6,7 @@
 #pragma once
 
 #include <compare>
+#include <concepts>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -28,6 +29,22 @@ class FileName {
   FileName(string_type name) : name_(std::move(name)) {}  // NOLINT: a name is its string
   FileName(view_type name) : name_(name) {}               // NOLINT
   FileName(const value_type* name) : name_(name) {}       // NOLINT
+  // From a std::filesystem::path, for tests and Linux-only code, without
+  // naming it here: the Windows programs never build one.
+  template <class Path>
+  requires requires(const Path& p) {
+    { p.native() } -> std::convertible_to<const string_type&>;
+    p.lexically_normal();
+  }
+  FileName(const Path& path) : name_(path.native()) {}  // NOLINT
+  template <class Path>
+  requires requires(const Path& p) {
+    { p.native() } -> std::convertible_to<const string_type&>;
+    p.lexically_normal();
+  }
+  operator Path() const {  // NOLINT
+    return Path(name_);
+  }
 
   const string_type& native() const noexcept {
     return name_;
@@ -54,14 +71,15 @@ class FileName {
   bool is_absolute() const;
 
   FileName& replace_extension(const FileName& extension = {});
+  FileName& replace_filename(const FileName& filename);
   // Joined with a separator, or replaced by an absolute other, as
   // std::filesystem::path joins.
   FileName& operator/=(const FileName& other);
   friend FileName operator/(FileName a, const FileName& b) {
     return a /= b;
   }
-  FileName& operator+=(view_type more) {
-    name_ += more;
+  FileName& operator+=(const FileName& more) {
+    name_ += more.name_;
     return *this;
   }
 

@@ -97,6 +97,17 @@ TEST(FileName, ReplacesTheExtensionAsTheLibrarysPathDoes) {
   }
 }
 
+TEST(FileName, ReplacesTheLastPartAsTheLibrarysPathDoes) {
+  for (const String& s : Names()) {
+    for (const String last : {N(".torold.1.tmp"), N("b"), N("ő.bmp")}) {
+      FileName name(s);
+      fs::path path(s);
+      SCOPED_TRACE(path.string() + " with " + fs::path(last).string());
+      EXPECT_EQ(name.replace_filename(last).native(), path.replace_filename(last).native());
+    }
+  }
+}
+
 TEST(FileName, JoinsAsTheLibrarysPathDoes) {
   const std::vector<String> rights = {
       N(""),      N("b"),    N("b.mra"), N("/b"),   N("\\b"),         N("C:b"),
