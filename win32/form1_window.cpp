@@ -411,8 +411,8 @@ void Form1Window::OnScroll(WORD request) {
   }
 }
 
-std::optional<std::filesystem::path> Form1Window::ChooseOpenFile(std::string_view filter_cp1250,
-                                                                 int filter_index) {
+std::optional<FileName> Form1Window::ChooseOpenFile(std::string_view filter_cp1250,
+                                                    int filter_index) {
   OpenDialog1.Filter = std::string(filter_cp1250);
   OpenDialog1.FilterIndex = filter_index;
   return OpenDialog1.Execute(Form1);
@@ -432,7 +432,7 @@ void Form1Window::Terminate() {
   PostQuitMessage(0);
 }
 
-std::filesystem::path Form1Window::ProgramPath() {
+FileName Form1Window::ProgramPath() {
   return vantora::ProgramPath();
 }
 
@@ -513,14 +513,14 @@ LRESULT Form1Window::OnFormMessage(UINT message, WPARAM wparam, LPARAM lparam) {
       name.resize(copied);
       // Opened after the drop has finished, so that its boxes do not hold up
       // the program the file came from.
-      dropped_ = std::filesystem::path(name);
+      dropped_ = FileName(name);
       PostMessageW(Form1, kDroppedMessage, 0, 0);
       return 0;
     }
     case kDroppedMessage:
       if (form_ && !dropped_.empty()) {
-        const std::filesystem::path name = std::move(dropped_);
-        dropped_.clear();
+        const FileName name = std::move(dropped_);
+        dropped_ = {};
         form_->OpenDroppedFile(name);
       }
       return 0;
