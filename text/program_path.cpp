@@ -1,5 +1,6 @@
 #include "text/program_path.h"
 
+#include <cstdlib>
 #include <string>
 
 #ifdef _WIN32
@@ -8,8 +9,16 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
-// After windows.h, which it needs.
-#include <shellapi.h>
+
+// The C runtime's own splitting of the wide command line, which it runs
+// itself before a wide entry point and is called here otherwise.
+extern "C" {
+struct VantoraStartupInfo {
+  int new_mode;
+};
+int __wgetmainargs(int* argc, wchar_t*** argv, wchar_t*** env, int expand_wildcards,
+                   VantoraStartupInfo* info);
+}
 #else
 #include <sys/stat.h>
 #include <unistd.h>
@@ -61,11 +70,14 @@ std::vector<FileName> ProgramArguments(int argc, char** argv) {
 #ifdef _WIN32
   (void)argc;
   (void)argv;
-  int count = 0;
-  LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
-  if (wide == nullptr) return args;
-  for (int i = 1; i < count; ++i) args.emplace_back(wide[i]);
-  LocalFree(wide);
+  int count = __argc;
+  wchar_t** wide = __wargv;
+  if (wide == nullptr) {
+    wchar_t** env = nullptr;
+    VantoraStartupInfo info{0};
+    if (__wgetmainargs(&count, &wide, &env, 0, &info) < 0 || wide == nullptr) return args;
+  }
+  for (int i = 1; i < count && wide[i] != nullptr; ++i) args.emplace_back(wide[i]);
 #else
   for (int i = 1; i < argc && argv[i] != nullptr; ++i) args.emplace_back(argv[i]);
 #endif

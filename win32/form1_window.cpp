@@ -93,8 +93,10 @@ Form1Window::Form1Window(const StartOptions& options)
   MainMenu1 = CreateMainMenu();
   // The outer size and place of the layout; no scroll bars of its own.
   const layout::Component& form1 = layout::Find("Form1");
-  Form1 = CreateWindowExW(0, kFormClass, L"", WS_OVERLAPPEDWINDOW, form1.x, form1.y, form1.width,
-                          form1.height, nullptr, MainMenu1, Instance(), nullptr);
+  // Files may be dropped on it: the style DragAcceptFiles would set, without
+  // loading shell32 at start.
+  Form1 = CreateWindowExW(WS_EX_ACCEPTFILES, kFormClass, L"", WS_OVERLAPPEDWINDOW, form1.x, form1.y,
+                          form1.width, form1.height, nullptr, MainMenu1, Instance(), nullptr);
   if (Form1 == nullptr) {
     DestroyMenu(MainMenu1);
     throw std::runtime_error("the main window cannot be created");
@@ -102,7 +104,6 @@ Form1Window::Form1Window(const StartOptions& options)
   SetWindowLongPtrW(Form1, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   SetWindowLongPtrW(Form1, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(FormProc));
   CreateControls();
-  DragAcceptFiles(Form1, TRUE);
 
   form_ = std::make_unique<TForm1>(static_cast<FormView&>(*this), options);
 }

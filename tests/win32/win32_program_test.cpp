@@ -245,6 +245,7 @@ TEST(Win32Program, LoadsTheDialogAndPictureLibrariesOnlyWhenFirstUsed) {
   EXPECT_NE(std::find(names.begin(), names.end(), "user32.dll"), names.end());
   EXPECT_EQ(std::find(names.begin(), names.end(), "comdlg32.dll"), names.end());
   EXPECT_EQ(std::find(names.begin(), names.end(), "gdiplus.dll"), names.end());
+  EXPECT_EQ(std::find(names.begin(), names.end(), "shell32.dll"), names.end());
 }
 
 struct Process {
