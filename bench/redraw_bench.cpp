@@ -117,7 +117,7 @@ void BM_Redraw(benchmark::State& state, Case which) {
 
   // The floor decodes the file once, with Qt's own reader, and then only
   // stats it: unchanged, so the kept picture is copied and handed over.
-  QImageReader reader(QString::fromStdString(chart.BackgroundFile.string()), "bmp");
+  QImageReader reader(QString::fromStdString(chart.BackgroundFile.native()), "bmp");
   reader.setAutoDetectImageFormat(false);
   const QImage kept = reader.read().convertToFormat(QImage::Format_RGB32);
   struct stat kept_stat {};

@@ -1,6 +1,9 @@
 // Starts two Win32 programs in turn, each until it reports its first painted
 // window, and prints the median times side by side:
 //   vantora_win32_startup_launcher RUNS -- PROGRAM [ARGS...] -- OTHER [ARGS...]
+// With --idle before RUNS, each program runs until it first waits for input
+// (WaitForInputIdle) and is then ended: so any program can be compared, Wine's
+// own notepad among them.
 #include <windows.h>
 
 #include <psapi.h>
@@ -21,7 +24,7 @@ struct Run {
   double peak_mib = 0;
 };
 
-Run StartOnce(const std::vector<std::wstring>& command, const std::wstring& out) {
+Run StartOnce(const std::vector<std::wstring>& command, const std::wstring& out, bool idle) {
   std::wstring line;
   for (const std::wstring& part : command) line += L"\"" + part + L"\" ";
   STARTUPINFOW startup{};
@@ -34,7 +37,16 @@ Run StartOnce(const std::vector<std::wstring>& command, const std::wstring& out)
     return {};
   }
   Run run;
-  if (WaitForSingleObject(process.hProcess, 30000) != WAIT_OBJECT_0) {
+  if (idle) {
+    if (WaitForInputIdle(process.hProcess, 30000) == 0) {
+      run.ms = static_cast<double>(vantora::bench::CounterNs() - start) / 1e6;
+      PROCESS_MEMORY_COUNTERS memory{};
+      if (GetProcessMemoryInfo(process.hProcess, &memory, sizeof(memory)))
+        run.peak_mib = static_cast<double>(memory.PeakWorkingSetSize) / (1024.0 * 1024.0);
+    }
+    TerminateProcess(process.hProcess, 0);
+    WaitForSingleObject(process.hProcess, 30000);
+  } else if (WaitForSingleObject(process.hProcess, 30000) != WAIT_OBJECT_0) {
     TerminateProcess(process.hProcess, 1);  // it did not finish: no figure
   } else {
     PROCESS_MEMORY_COUNTERS memory{};
@@ -58,13 +70,15 @@ double Median(std::vector<double> values) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-  if (argc < 5) {
-    std::fprintf(stderr, "usage: RUNS -- PROGRAM [ARGS...] -- OTHER [ARGS...]\n");
+  const bool idle = argc > 1 && std::wstring(argv[1]) == L"--idle";
+  const int first = idle ? 2 : 1;
+  if (argc < first + 4) {
+    std::fprintf(stderr, "usage: [--idle] RUNS -- PROGRAM [ARGS...] -- OTHER [ARGS...]\n");
     return 2;
   }
-  const int runs = std::max(1, _wtoi(argv[1]));
+  const int runs = std::max(1, _wtoi(argv[first]));
   std::vector<std::vector<std::wstring>> programs;
-  for (int i = 2; i < argc; ++i) {
+  for (int i = first + 1; i < argc; ++i) {
     if (std::wstring(argv[i]) == L"--") {
       programs.emplace_back();
     } else if (!programs.empty()) {
@@ -81,7 +95,7 @@ int wmain(int argc, wchar_t** argv) {
   std::vector<double> mib[2];
   for (int run = 0; run < runs; ++run) {
     for (int p = 0; p < 2; ++p) {
-      const Run r = StartOnce(programs[static_cast<std::size_t>(p)], out);
+      const Run r = StartOnce(programs[static_cast<std::size_t>(p)], out, idle);
       if (r.ms < 0) continue;
       ms[p].push_back(r.ms);
       if (r.peak_mib > 0) mib[p].push_back(r.peak_mib);

@@ -372,7 +372,7 @@ std::optional<Bitmap> DecodeDib(std::span<const unsigned char> dib, BitmapCrop c
   return DecodePixels(source, *layout, pixels_at, crop);
 }
 
-std::optional<Bitmap> ReadBitmapFile(const std::filesystem::path& file, BitmapCrop crop) {
+std::optional<Bitmap> ReadBitmapFile(const FileName& file, BitmapCrop crop) {
   if (file.empty()) return std::nullopt;
   std::FILE* f = OpenRegularFile(file);
   if (f == nullptr) return std::nullopt;

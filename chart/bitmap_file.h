@@ -5,10 +5,11 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <optional>
 #include <span>
 #include <vector>
+
+#include "text/file_name.h"
 
 namespace vantora {
 
@@ -55,6 +56,6 @@ std::optional<Bitmap> DecodeDib(std::span<const unsigned char> dib, BitmapCrop c
 
 // Reads a regular file under its name's own bytes (a pipe or a device in its
 // place is never waited for), only as far as the crop needs.
-std::optional<Bitmap> ReadBitmapFile(const std::filesystem::path& file, BitmapCrop crop);
+std::optional<Bitmap> ReadBitmapFile(const FileName& file, BitmapCrop crop);
 
 }  // namespace vantora

@@ -2,10 +2,10 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 
 #include "chart/chart_colors.h"
 #include "chart/chart_surface.h"
+#include "text/file_name.h"
 
 namespace vantora {
 
@@ -16,7 +16,7 @@ struct ChartState {
   Background BackgroundSource = Background::None;
   ChartColors Colors;
   // The one full path of the background file that start-up and every redraw use.
-  std::filesystem::path BackgroundFile;
+  FileName BackgroundFile;
 
   // Set while a redraw runs, so that a redraw started from a message box's
   // own event loop inside it does nothing.

@@ -4,10 +4,10 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 
 #include "chart/canvas.h"
+#include "text/file_name.h"
 
 namespace vantora {
 
@@ -22,7 +22,7 @@ class ChartSurface {
 
   // Each load replaces the whole picture with the background; false, and the
   // picture unchanged, when the bitmap cannot be read.
-  virtual bool LoadFile(const std::filesystem::path& file) = 0;
+  virtual bool LoadFile(const FileName& file) = 0;
   // The built-in picture "Bitmap1".
   virtual bool LoadResource() = 0;
   // The background that loaded last, again; false when none has.

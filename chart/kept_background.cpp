@@ -20,7 +20,7 @@ std::int64_t Ticks(const FILETIME& t) {
 }  // namespace
 
 // No inode here; the times have 100 ns steps.
-std::optional<FileStamp> StampOf(const std::filesystem::path& file) {
+std::optional<FileStamp> StampOf(const FileName& file) {
   WIN32_FILE_ATTRIBUTE_DATA data{};
   if (!GetFileAttributesExW(file.c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
   FileStamp s;
@@ -30,7 +30,7 @@ std::optional<FileStamp> StampOf(const std::filesystem::path& file) {
   return s;
 }
 #else
-std::optional<FileStamp> StampOf(const std::filesystem::path& file) {
+std::optional<FileStamp> StampOf(const FileName& file) {
   struct stat st {};
   if (::stat(file.c_str(), &st) != 0) return std::nullopt;
   FileStamp s;
@@ -47,7 +47,7 @@ BitmapCrop ShownCrop() {
   return {chart::kGraphWidth, chart::kGraphHeight};
 }
 
-const Bitmap* KeptBackgrounds::File(const std::filesystem::path& file) {
+const Bitmap* KeptBackgrounds::File(const FileName& file) {
   const std::optional<FileStamp> stamp = StampOf(file);
   if (!stamp) return nullptr;
   if (file_stamp_ == stamp && file_.native() == file.native()) {

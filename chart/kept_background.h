@@ -4,12 +4,12 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
 
 #include "chart/bitmap_file.h"
+#include "text/file_name.h"
 
 namespace vantora {
 
@@ -26,7 +26,7 @@ struct FileStamp {
 };
 
 // Nullopt when the name does not stat.
-std::optional<FileStamp> StampOf(const std::filesystem::path& file);
+std::optional<FileStamp> StampOf(const FileName& file);
 
 // The crop of every background: Graph's size.
 BitmapCrop ShownCrop();
@@ -35,7 +35,7 @@ class KeptBackgrounds {
  public:
   // The file's picture, read again only when its stamp has changed since it
   // was last read; null when it is gone or no readable bitmap.
-  const Bitmap* File(const std::filesystem::path& file);
+  const Bitmap* File(const FileName& file);
   // The built-in picture named `id`, decoded by `decode` the first time.
   const Bitmap* Resource(const std::string& id,
                          const std::function<std::optional<Bitmap>()>& decode);
@@ -43,7 +43,7 @@ class KeptBackgrounds {
   const Bitmap* Last() const { return last_; }
 
  private:
-  std::filesystem::path file_;
+  FileName file_;
   std::optional<FileStamp> file_stamp_;  // of the last reading, whatever came of it
   bool file_readable_ = false;           // what came of it
   std::optional<Bitmap> file_bitmap_;    // the last good reading

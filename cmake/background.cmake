@@ -10,3 +10,15 @@ function(vantora_background_beside target)
     VERBATIM
   )
 endfunction()
+
+# Bitmap1 as the Windows resource holds it: the same pixels run-length coded at
+# 8 bits a pixel (about 10 KB in place of 120 KB), made by ImageMagick from
+# res/bitmap1.bmp. `imagemagick` is its `convert`.
+function(vantora_run_length_background imagemagick out)
+  add_custom_command(OUTPUT ${out}
+    COMMAND ${imagemagick} ${VANTORA_BACKGROUND} -type Palette -compress RLE BMP3:${out}
+    DEPENDS ${VANTORA_BACKGROUND}
+    COMMENT "Run-length coding the chart background"
+    VERBATIM
+  )
+endfunction()

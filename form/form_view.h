@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstddef>
-#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -13,6 +12,7 @@
 #include "chart/chart_surface.h"
 #include "chart/picture_format.h"
 #include "journey/journey_view.h"
+#include "text/file_name.h"
 
 namespace vantora {
 
@@ -25,7 +25,7 @@ class FormView : public JourneyView {
   virtual void Terminate() = 0;
   // The running executable's full path, from the operating system; empty
   // when it cannot be known.
-  virtual std::filesystem::path ProgramPath() = 0;
+  virtual FileName ProgramPath() = 0;
   // ChartBitmap, whose pictures Graph shows.
   virtual ChartSurface& ChartBitmap() = 0;
 
@@ -34,12 +34,12 @@ class FormView : public JourneyView {
   // The save dialog titled `title`, starting on `suggested`; the chosen name and the filter
   // chosen (counted from 1), nullopt when the user cancels. `filter` as the open dialog's.
   struct SaveChoice {
-    std::filesystem::path name;
+    FileName name;
     int filter_index = 1;
   };
   virtual std::optional<SaveChoice> ChooseSaveFile(std::string_view title_cp1250,
                                                    std::string_view filter_cp1250, int filter_index,
-                                                   const std::filesystem::path& suggested) = 0;
+                                                   const FileName& suggested) = 0;
   // The picture Graph shows, as the bytes of a file of that format; nullopt when it has
   // none or it cannot be encoded.
   virtual std::optional<std::string> ShownPicture(PictureFormat format) = 0;

@@ -30,7 +30,7 @@ std::vector<std::string_view> Patterns(std::string_view filter) {
 
 // The page names the recording in UTF-8, as the report does; a name that is not UTF-8
 // has U+FFFD for what cannot be read.
-std::string PageName(const std::filesystem::path& file) {
+std::string PageName(const FileName& file) {
   const std::string bytes = NameBytes(file);
   if (IsUtf8(bytes)) return bytes;
   std::string utf8;
@@ -59,8 +59,8 @@ std::string TripCopyText(const UtRecord& trip) {
   return out + Cp1250ToUtf8(TripItemText(trip));
 }
 
-std::filesystem::path WithFilterExtension(const std::filesystem::path& name,
-                                          std::string_view filter_cp1250, int filter_index) {
+FileName WithFilterExtension(const FileName& name, std::string_view filter_cp1250,
+                             int filter_index) {
   const std::vector<std::string_view> patterns = Patterns(filter_cp1250);
   if (name.has_extension() || filter_index < 1 ||
       filter_index > static_cast<int>(patterns.size())) {
@@ -70,13 +70,12 @@ std::filesystem::path WithFilterExtension(const std::filesystem::path& name,
   const std::size_t dot = pattern.rfind('.');
   if (dot == std::string_view::npos || pattern.find_first_of("*?", dot) != std::string_view::npos)
     return name;
-  std::filesystem::path with = name;
+  FileName with = name;
   with += NamePath(pattern.substr(dot));
   return with;
 }
 
-std::optional<int> FilterOfExtension(const std::filesystem::path& name,
-                                     std::string_view filter_cp1250) {
+std::optional<int> FilterOfExtension(const FileName& name, std::string_view filter_cp1250) {
   std::string extension = NameBytes(name.extension());
   LowerAscii(extension.data());
   if (extension.size() < 2) return std::nullopt;
@@ -93,17 +92,16 @@ void SaveCommands::Update() {
   }
 }
 
-std::optional<std::filesystem::path> SaveCommands::Choose(std::string_view title_cp1250,
-                                                          std::string_view filter_cp1250,
-                                                          std::string_view extension,
-                                                          int& filter_index) {
+std::optional<FileName> SaveCommands::Choose(std::string_view title_cp1250,
+                                             std::string_view filter_cp1250,
+                                             std::string_view extension, int& filter_index) {
   // Beside the recording, under its name.
-  std::filesystem::path suggested = *journey_.LoadedFile;
+  FileName suggested = *journey_.LoadedFile;
   suggested.replace_extension(NamePath(extension));
   const auto choice = view_.ChooseSaveFile(title_cp1250, filter_cp1250, filter_index, suggested);
   if (!choice || choice->name.empty()) return std::nullopt;
   filter_index = choice->filter_index;
-  const std::filesystem::path name = WithFilterExtension(choice->name, filter_cp1250, filter_index);
+  const FileName name = WithFilterExtension(choice->name, filter_cp1250, filter_index);
   filter_index = FilterOfExtension(name, filter_cp1250).value_or(filter_index);
   // The recording is what every figure comes from: never written over.
   if (report::IsSameFile(name, *journey_.LoadedFile)) {
@@ -113,12 +111,12 @@ std::optional<std::filesystem::path> SaveCommands::Choose(std::string_view title
   return name;
 }
 
-void SaveCommands::Fail(std::string_view format, const std::filesystem::path& name) {
+void SaveCommands::Fail(std::string_view format, const FileName& name) {
   view_.ShowMessage(Text::Format(format, {Text().Name(NameBytes(name))}),
                     Text(texts::kProduct).Cp1250(texts::kFileError), Buttons::Ok, Icon::None);
 }
 
-void SaveCommands::Write(const std::filesystem::path& name, std::string_view bytes) {
+void SaveCommands::Write(const FileName& name, std::string_view bytes) {
   // Into a temporary file renamed into place: a failed write leaves the name as it was.
   if (std::string reason; !report::WriteOutputFile(name, bytes, reason)) {
     Fail(texts::kWriteError, name);

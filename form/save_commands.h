@@ -3,7 +3,6 @@
 // the windows bring the dialogs, the encoders and the clipboard through FormView.
 #pragma once
 
-#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -11,6 +10,7 @@
 #include "form/form_view.h"
 #include "journey/journey.h"
 #include "text/cp1250.h"
+#include "text/file_name.h"
 
 namespace vantora {
 
@@ -31,13 +31,12 @@ std::string TripCopyText(const UtRecord& trip);
 
 // The file name the user chose, with the extension of the chosen filter ("*.png") added
 // when it has none.
-std::filesystem::path WithFilterExtension(const std::filesystem::path& name,
-                                          std::string_view filter_cp1250, int filter_index);
+FileName WithFilterExtension(const FileName& name, std::string_view filter_cp1250,
+                             int filter_index);
 
 // The filter (from 1) whose pattern is the name's own extension, whatever its case:
 // "kep.bmp" is a BMP picture whichever type the dialog showed; nullopt for another name.
-std::optional<int> FilterOfExtension(const std::filesystem::path& name,
-                                     std::string_view filter_cp1250);
+std::optional<int> FilterOfExtension(const FileName& name, std::string_view filter_cp1250);
 
 class SaveCommands {
  public:
@@ -54,11 +53,10 @@ class SaveCommands {
   void CopyTrip();
 
  private:
-  std::optional<std::filesystem::path> Choose(std::string_view title_cp1250,
-                                              std::string_view filter_cp1250,
-                                              std::string_view extension, int& filter_index);
-  void Write(const std::filesystem::path& name, std::string_view bytes);
-  void Fail(std::string_view format, const std::filesystem::path& name);
+  std::optional<FileName> Choose(std::string_view title_cp1250, std::string_view filter_cp1250,
+                                 std::string_view extension, int& filter_index);
+  void Write(const FileName& name, std::string_view bytes);
+  void Fail(std::string_view format, const FileName& name);
 
   FormView& view_;
   Journey& journey_;

@@ -15,7 +15,7 @@
 
 namespace vantora {
 
-StartOptions StartOptionsFor(std::optional<std::filesystem::path> first_argument) {
+StartOptions StartOptionsFor(std::optional<FileName> first_argument) {
   StartOptions options;
   // From the system, as it names it: a folder whose name is not valid text is still found.
   if (const auto program = ProgramPath(); !program.empty()) {
@@ -37,9 +37,9 @@ TForm1::TForm1(FormView& view, const StartOptions& options) : journey(view), vie
     // Widened character by character (the name is ASCII): a path made from a
     // narrow string goes through the locale's conversion, which costs a static
     // Windows program its locale facets.
-    const std::filesystem::path::string_type name(std::begin(kBackgroundFileName),
-                                                  std::end(kBackgroundFileName) - 1);
-    Chart.BackgroundFile = options.program_dir / std::filesystem::path(name);
+    const FileName::string_type name(std::begin(kBackgroundFileName),
+                                     std::end(kBackgroundFileName) - 1);
+    Chart.BackgroundFile = options.program_dir / FileName(name);
   }
   // Event texts, scroll maximum, caption, image, trip table, the first
   // statistics and trip list, then the command-line file.
@@ -75,7 +75,7 @@ void TForm1::Open1Click() {
   save_commands_.Update();
 }
 
-void TForm1::OpenDroppedFile(const std::filesystem::path& name) {
+void TForm1::OpenDroppedFile(const FileName& name) {
   journey.CommandLineFile = name;
   journey.OpenFromCommandLine = true;
   journey.Open1Click();

@@ -11,7 +11,6 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <optional>
 
 #include "chart/chart_state.h"
@@ -19,20 +18,21 @@
 #include "form/save_commands.h"
 #include "form/settings_boxes.h"
 #include "journey/journey.h"
+#include "text/file_name.h"
 
 namespace vantora {
 
 struct StartOptions {
   // The first command-line argument, when there is one.
-  std::optional<std::filesystem::path> first_argument;
+  std::optional<FileName> first_argument;
   // The folder that holds "hatter.bmp": the executable's own folder, which
   // tests replace with one of theirs.
-  std::filesystem::path program_dir;
+  FileName program_dir;
 };
 
 // The options of this run: `first_argument` (FirstArgument of text/program_path.h)
 // and the running executable's folder, from the system.
-StartOptions StartOptionsFor(std::optional<std::filesystem::path> first_argument);
+StartOptions StartOptionsFor(std::optional<FileName> first_argument);
 
 // What the chart's own keys do: the scroll bar's keys.
 enum class ChartKey { PageUp, PageDown, Home, End, Up, Down };
@@ -78,7 +78,7 @@ class TForm1 {
   void WindowActivated();
   // A file dropped onto the window: the checks and messages of the menu
   // command, without the dialog.
-  void OpenDroppedFile(const std::filesystem::path& name);
+  void OpenDroppedFile(const FileName& name);
   // The wheel over the chart: `angle_delta` in eighths of a degree (a notch
   // is 120), `lines_per_notch` the user's setting; moves ScrollBar1 in small
   // steps, finer wheels adding up until they make one.

@@ -16,7 +16,7 @@
 
 namespace vantora {
 
-std::FILE* OpenRegularFile(const std::filesystem::path& name) {
+std::FILE* OpenRegularFile(const FileName& name) {
 #ifdef _WIN32
   // Asked first, so that a device name is never opened at all. The C
   // runtime's stat, not std::filesystem's: that one would bring the library's
@@ -45,7 +45,7 @@ std::FILE* OpenRegularFile(const std::filesystem::path& name) {
 #endif
 }
 
-bool FileExists(const std::filesystem::path& name) {
+bool FileExists(const FileName& name) {
   if (name.empty()) return false;
   std::FILE* f = OpenRegularFile(name);
   return f != nullptr && std::fclose(f) == 0;

@@ -4,8 +4,9 @@
 #pragma once
 
 #include <cstdio>
-#include <filesystem>
 #include <string_view>
+
+#include "text/file_name.h"
 
 namespace vantora {
 
@@ -13,11 +14,11 @@ namespace vantora {
 // opened or is anything else: a directory, a pipe or a device would never give
 // a recording. Opening never waits (a pipe without a writer would block the
 // window).
-std::FILE* OpenRegularFile(const std::filesystem::path& name);
+std::FILE* OpenRegularFile(const FileName& name);
 
 // False for an empty name; true when the name opens for reading as
 // OpenRegularFile opens it and closes again.
-bool FileExists(const std::filesystem::path& name);
+bool FileExists(const FileName& name);
 
 // Lowers the ASCII capitals of a zero-terminated text in place.
 void LowerAscii(char* text);

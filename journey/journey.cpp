@@ -26,7 +26,7 @@ void Journey::ResetTrips() {
   trips_written_ = 0;
 }
 
-void Journey::StartUp(const std::optional<std::filesystem::path>& first_argument) {
+void Journey::StartUp(const std::optional<FileName>& first_argument) {
   OpenFromCommandLine = false;
   InitEventTexts(Events);
   view_.SetScrollMaximum(kScrollMaximum);
@@ -56,10 +56,10 @@ void Journey::FailLoad(const Text& message, std::string_view category, CaptionAf
 
 void Journey::Open1Click() {
   LastLoadRefreshed = false;
-  std::filesystem::path name;
+  FileName name;
   if (OpenFromCommandLine) {
     OpenFromCommandLine = false;
-    name = CommandLineFile.value_or(std::filesystem::path());
+    name = CommandLineFile.value_or(FileName());
   } else {
     auto chosen = view_.ChooseOpenFile(texts::kOpenFilter, texts::kOpenFilterIndex);
     if (!chosen) return;

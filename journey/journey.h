@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -20,6 +19,7 @@
 #include "journey/records.h"
 #include "journey/statistics.h"
 #include "journey/trips.h"
+#include "text/file_name.h"
 #include "text/text.h"
 
 namespace vantora {
@@ -33,7 +33,7 @@ class Journey {
   // Start-up of the main window as far as the recording goes: event texts,
   // scroll maximum, caption, empty image and trip table, first statistics
   // and trip list, then the command-line file when there is one.
-  void StartUp(const std::optional<std::filesystem::path>& first_argument);
+  void StartUp(const std::optional<FileName>& first_argument);
 
   // Loads a data file: from the command line when OpenFromCommandLine is
   // set, else from the open dialog.
@@ -67,13 +67,13 @@ class Journey {
   bool OpenFromCommandLine = false;
   bool RepaintNeeded = false;
   EventTexts Events{};
-  std::optional<std::filesystem::path> CommandLineFile;
+  std::optional<FileName> CommandLineFile;
   // Where a load dumps the image; none for tools that must not write.
-  std::optional<std::filesystem::path> DumpFile = NamePath("torold");
+  std::optional<FileName> DumpFile = NamePath("torold");
   // Whether the last Open1Click reached its refresh.
   bool LastLoadRefreshed = false;
   // The file of the last load that reached its refresh: the recording shown.
-  std::optional<std::filesystem::path> LoadedFile;
+  std::optional<FileName> LoadedFile;
 
   JourneyView& view() { return view_; }
 

@@ -2,10 +2,10 @@
 // Win32 window, the report tool and the tests each implement it.
 #pragma once
 
-#include <filesystem>
 #include <optional>
 #include <string_view>
 
+#include "text/file_name.h"
 #include "text/message.h"
 #include "text/text.h"
 
@@ -37,8 +37,8 @@ class JourneyView {
 
   // The open dialog; nullopt when the user cancels. `filter` is the
   // "description|pattern|..." list, `filter_index` counts from 1.
-  virtual std::optional<std::filesystem::path> ChooseOpenFile(std::string_view filter_cp1250,
-                                                              int filter_index) = 0;
+  virtual std::optional<FileName> ChooseOpenFile(std::string_view filter_cp1250,
+                                                 int filter_index) = 0;
 };
 
 }  // namespace vantora

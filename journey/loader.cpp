@@ -33,8 +33,6 @@ namespace vantora {
 
 namespace {
 
-namespace fs = std::filesystem;
-
 // The mode a replaced dump passes on to the new file.
 using Mode = int;
 
@@ -49,7 +47,7 @@ using Mode = int;
 // library's file streams and directory walks into the Windows programs.
 // Windows has no links to keep apart from their targets and no owner besides
 // the read-only flag, so stat says all that is asked.
-bool MayReplace(const fs::path& name, std::optional<Mode>& mode) {
+bool MayReplace(const FileName& name, std::optional<Mode>& mode) {
   struct _stat64 st {};
   if (_wstat64(name.c_str(), &st) != 0) return errno == ENOENT || errno == ENOTDIR;
   if ((st.st_mode & _S_IFMT) != _S_IFREG) return false;
@@ -57,21 +55,21 @@ bool MayReplace(const fs::path& name, std::optional<Mode>& mode) {
   return (st.st_mode & _S_IWRITE) != 0;
 }
 
-void SetMode(const fs::path& name, Mode mode) {
+void SetMode(const FileName& name, Mode mode) {
   _wchmod(name.c_str(), mode);
 }
 
-bool RemoveFile(const fs::path& name) {
+bool RemoveFile(const FileName& name) {
   return _wremove(name.c_str()) == 0;
 }
 
-bool ReplaceFile(const fs::path& from, const fs::path& to) {
+bool ReplaceFile(const FileName& from, const FileName& to) {
   return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
 }
 
 #else
 
-bool MayReplace(const fs::path& name, std::optional<Mode>& mode) {
+bool MayReplace(const FileName& name, std::optional<Mode>& mode) {
   struct stat st {};
   if (::lstat(name.c_str(), &st) != 0) return errno == ENOENT || errno == ENOTDIR;
   if (S_ISLNK(st.st_mode)) return true;
@@ -80,22 +78,22 @@ bool MayReplace(const fs::path& name, std::optional<Mode>& mode) {
   return ::faccessat(AT_FDCWD, name.c_str(), W_OK, AT_EACCESS) == 0;
 }
 
-void SetMode(const fs::path& name, Mode mode) {
+void SetMode(const FileName& name, Mode mode) {
   ::chmod(name.c_str(), static_cast<mode_t>(mode));
 }
 
-bool RemoveFile(const fs::path& name) {
+bool RemoveFile(const FileName& name) {
   return ::unlink(name.c_str()) == 0;
 }
 
-bool ReplaceFile(const fs::path& from, const fs::path& to) {
+bool ReplaceFile(const FileName& from, const FileName& to) {
   return std::rename(from.c_str(), to.c_str()) == 0;
 }
 
 #endif
 
 // Makes a new file of this process's own beside `name`; -1 when none can be made.
-int CreateTemporary(const fs::path& name, fs::path& temp) {
+int CreateTemporary(const FileName& name, FileName& temp) {
 #ifdef _WIN32
   const int pid = _getpid();
 #else
@@ -104,7 +102,7 @@ int CreateTemporary(const fs::path& name, fs::path& temp) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     // The platform's own characters throughout: a path made from a narrow
     // text on Windows would go through the locale.
-    fs::path::string_type file = NamePath(".").native();
+    FileName::string_type file = NamePath(".").native();
     file += name.filename().native();
     file += NamePath("." + std::to_string(pid) + "." + std::to_string(attempt) + ".tmp").native();
     temp = name;
@@ -177,7 +175,7 @@ bool Close(int fd) {
 
 }  // namespace
 
-ReadOutcome ReadDataFile(const std::filesystem::path& name, Image& staging) {
+ReadOutcome ReadDataFile(const FileName& name, Image& staging) {
   std::FILE* f = OpenRegularFile(name);
   if (!f) return ReadOutcome::OpenFailed;
   // One read of at most the image's size, unbuffered, so that nothing past the
@@ -218,13 +216,13 @@ void Rotate(const Image& staging, std::uint32_t m, Image& image) {
   std::memcpy(image.data() + (kImageSize - m), staging.data(), m);
 }
 
-DumpOutcome WriteDump(const std::filesystem::path& name, const Image& image) {
+DumpOutcome WriteDump(const FileName& name, const Image& image) {
   std::optional<Mode> mode;
   if (!MayReplace(name, mode)) return DumpOutcome::OpenFailed;
   // A new file beside the old one, renamed over it: the old dump stays whole
   // until the new one is complete, and a link or a second name of a file under
   // "torold" is replaced instead of written through.
-  fs::path temp;
+  FileName temp;
   const int fd = CreateTemporary(name, temp);
   if (fd < 0) return DumpOutcome::OpenFailed;
   const bool written = WriteWithCrLf(fd, image);

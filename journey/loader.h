@@ -2,16 +2,16 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 
 #include "journey/records.h"
+#include "text/file_name.h"
 
 namespace vantora {
 
 enum class ReadOutcome { Ok, OpenFailed, CloseFailed };
 // Fills `staging` with rcFill and reads at most kImageSize bytes into it; the
 // rest of the file is never read. Only a regular file is opened.
-ReadOutcome ReadDataFile(const std::filesystem::path& name, Image& staging);
+ReadOutcome ReadDataFile(const FileName& name, Image& staging);
 
 struct MarkerScan {
   std::uint32_t count = 0;  // runs of four rcEnd; overlapping runs count each
@@ -31,6 +31,6 @@ enum class DumpOutcome { Ok, OpenFailed, CloseFailed };
 // file can be made or put in place, or the name holds what is no dump file (a
 // directory, a pipe, a device) or a file this user may not write; CloseFailed
 // when writing or closing the new file fails.
-DumpOutcome WriteDump(const std::filesystem::path& name, const Image& image);
+DumpOutcome WriteDump(const FileName& name, const Image& image);
 
 }  // namespace vantora

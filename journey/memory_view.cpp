@@ -24,7 +24,7 @@ void MemoryView::SetScrollPosition(int position) {
   scroll_position_ = position;
 }
 
-std::optional<std::filesystem::path> MemoryView::ChooseOpenFile(std::string_view, int) {
+std::optional<FileName> MemoryView::ChooseOpenFile(std::string_view, int) {
   return std::nullopt;
 }
 

@@ -4,12 +4,12 @@
 #pragma once
 
 #include <array>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "journey/journey_view.h"
+#include "text/file_name.h"
 
 namespace vantora {
 
@@ -33,8 +33,7 @@ class MemoryView : public JourneyView {
   int ScrollMaximum() const override { return scroll_maximum_; }
   void SetScrollMaximum(int maximum) override;
   void SetScrollPosition(int position) override;
-  std::optional<std::filesystem::path> ChooseOpenFile(std::string_view filter_cp1250,
-                                                      int filter_index) override;
+  std::optional<FileName> ChooseOpenFile(std::string_view filter_cp1250, int filter_index) override;
 
   // What the window shows.
   const std::string& label(Label l) const { return labels_[static_cast<int>(l)]; }

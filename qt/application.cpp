@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <string_view>
 #include <system_error>
 #include <vector>
@@ -112,13 +113,12 @@ bool Application::notify(QObject* receiver, QEvent* event) {
   return false;
 }
 
-std::optional<std::string> CommandLineAnswer(
-    const std::optional<std::filesystem::path>& first_argument) {
+std::optional<std::string> CommandLineAnswer(const std::optional<FileName>& first_argument) {
   if (!first_argument) return std::nullopt;
   const std::string& word = first_argument->native();
   if (word != "--help" && word != "-h" && word != "--version") return std::nullopt;
   std::error_code ec;
-  if (std::filesystem::exists(*first_argument, ec)) return std::nullopt;
+  if (std::filesystem::exists(first_argument->native(), ec)) return std::nullopt;
   if (word == "--version") return std::string("vantora ") + VANTORA_VERSION_STRING + "\n";
   return std::string(kHelp);
 }

@@ -4,10 +4,11 @@
 #pragma once
 
 #include <QApplication>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+
+#include "text/file_name.h"
 
 namespace vantora {
 
@@ -21,8 +22,7 @@ class Application : public QApplication {
 // What the program prints for a first argument "--help", "-h" or "--version"
 // that names no existing file (a file of that name is opened instead);
 // nothing for any other start.
-std::optional<std::string> CommandLineAnswer(
-    const std::optional<std::filesystem::path>& first_argument);
+std::optional<std::string> CommandLineAnswer(const std::optional<FileName>& first_argument);
 
 // The application; where Qt cannot reach a display, one line on standard
 // error and the exit status 1 instead of Qt's abort.

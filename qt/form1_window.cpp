@@ -292,8 +292,8 @@ void Form1Window::SetScrollPosition(int position) {
   ScrollBar1->setValue(position);
 }
 
-std::optional<std::filesystem::path> Form1Window::ChooseOpenFile(std::string_view filter_cp1250,
-                                                                 int filter_index) {
+std::optional<FileName> Form1Window::ChooseOpenFile(std::string_view filter_cp1250,
+                                                    int filter_index) {
   OpenDialog1.Filter = std::string(filter_cp1250);
   OpenDialog1.FilterIndex = filter_index;
   return OpenDialog1.Execute(this);
@@ -313,7 +313,7 @@ void Form1Window::Terminate() {
       qApp, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
 }
 
-std::filesystem::path Form1Window::ProgramPath() {
+FileName Form1Window::ProgramPath() {
   return vantora::ProgramPath();
 }
 
@@ -431,7 +431,7 @@ void Form1Window::dropEvent(QDropEvent* event) {
   const QUrl url = data->urls().first();
   if (!url.isLocalFile()) return;
   event->acceptProposedAction();
-  const std::filesystem::path name = PathFromQString(url.toLocalFile());
+  const FileName name = PathFromQString(url.toLocalFile());
   // Opened after the drop has finished, so that its boxes do not hold up the
   // program the file came from.
   QMetaObject::invokeMethod(

@@ -81,16 +81,15 @@ class Form1Window : public QMainWindow, private FormView {
   int ScrollMaximum() const override;
   void SetScrollMaximum(int maximum) override;
   void SetScrollPosition(int position) override;
-  std::optional<std::filesystem::path> ChooseOpenFile(std::string_view filter_cp1250,
-                                                      int filter_index) override;
+  std::optional<FileName> ChooseOpenFile(std::string_view filter_cp1250, int filter_index) override;
   void SetTimerEnabled(bool enabled) override;
   void Terminate() override;
-  std::filesystem::path ProgramPath() override;
+  FileName ProgramPath() override;
   ChartSurface& ChartBitmap() override { return surface_; }
   void EnableCommand(std::size_t index, bool enabled) override;
   std::optional<SaveChoice> ChooseSaveFile(std::string_view title_cp1250,
                                            std::string_view filter_cp1250, int filter_index,
-                                           const std::filesystem::path& suggested) override;
+                                           const FileName& suggested) override;
   std::optional<std::string> ShownPicture(PictureFormat format) override;
   std::optional<std::string> DrawnPng(const std::function<void(ChartSurface&)>& draw) override;
   void CopyText(std::string_view utf8) override;

@@ -49,9 +49,10 @@ void Form1Window::EnableCommand(std::size_t index, bool enabled) {
   if (index < commands_.size()) commands_[index]->setEnabled(enabled);
 }
 
-std::optional<FormView::SaveChoice> Form1Window::ChooseSaveFile(
-    std::string_view title_cp1250, std::string_view filter_cp1250, int filter_index,
-    const std::filesystem::path& suggested) {
+std::optional<FormView::SaveChoice> Form1Window::ChooseSaveFile(std::string_view title_cp1250,
+                                                                std::string_view filter_cp1250,
+                                                                int filter_index,
+                                                                const FileName& suggested) {
   return vantora::ChooseSaveFile(this, title_cp1250, filter_cp1250, filter_index, suggested);
 }
 

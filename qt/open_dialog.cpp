@@ -9,7 +9,7 @@
 
 namespace vantora {
 
-std::optional<std::filesystem::path> OpenDialog::Execute(QWidget* owner) {
+std::optional<FileName> OpenDialog::Execute(QWidget* owner) {
   QFileDialog dialog(owner);
   dialog.setObjectName(QStringLiteral("OpenDialog1"));
   dialog.setAcceptMode(QFileDialog::AcceptOpen);

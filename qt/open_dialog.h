@@ -2,9 +2,10 @@
 #pragma once
 
 #include <QString>
-#include <filesystem>
 #include <optional>
 #include <string>
+
+#include "text/file_name.h"
 
 class QWidget;
 
@@ -19,7 +20,7 @@ class OpenDialog {
 
   // Modal over `owner`. The chosen file's full name, or nothing when the
   // user cancels. A typed name need not exist: the caller checks it.
-  std::optional<std::filesystem::path> Execute(QWidget* owner);
+  std::optional<FileName> Execute(QWidget* owner);
 
  private:
   // The next dialog opens where the last one was left.

@@ -34,7 +34,7 @@ class SaveFileDialog : public QFileDialog {
 
 std::optional<FormView::SaveChoice> ChooseSaveFile(QWidget* owner, std::string_view title_cp1250,
                                                    std::string_view filter_cp1250, int filter_index,
-                                                   const std::filesystem::path& suggested) {
+                                                   const FileName& suggested) {
   SaveFileDialog dialog(owner);
   dialog.setObjectName(QStringLiteral("SaveDialog1"));
   dialog.setWindowTitle(Cp1250ToQString(title_cp1250));

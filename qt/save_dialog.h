@@ -1,11 +1,11 @@
 // The save dialog of the File menu's save commands.
 #pragma once
 
-#include <filesystem>
 #include <optional>
 #include <string_view>
 
 #include "form/form_view.h"
+#include "text/file_name.h"
 
 class QWidget;
 
@@ -16,6 +16,6 @@ namespace vantora {
 // dialog asks before it replaces a file. Nothing when the user cancels.
 std::optional<FormView::SaveChoice> ChooseSaveFile(QWidget* owner, std::string_view title_cp1250,
                                                    std::string_view filter_cp1250, int filter_index,
-                                                   const std::filesystem::path& suggested);
+                                                   const FileName& suggested);
 
 }  // namespace vantora

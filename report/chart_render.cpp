@@ -27,7 +27,7 @@ ChartReport DescribeChart(const MemoryView& view, const ChartRequest& request) {
 ChartRenderer::ChartRenderer() : painter_(MakeChartPainter()) {
   // Beside the executable as the system names it; without that name, the built-in picture.
   if (const auto program = ProgramPath(); !program.empty()) {
-    state_.BackgroundFile = program.parent_path() / kBackgroundFileName;
+    state_.BackgroundFile = program.parent_path() / NamePath(kBackgroundFileName);
   }
 }
 

@@ -19,11 +19,20 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <filesystem>
 #endif
 
 namespace vantora::report {
 
+// The Windows part works on the program's own file names; the POSIX part on
+// the library's paths, whose file operations it uses.
+#ifdef _WIN32
+using Name = FileName;
+#else
 namespace fs = std::filesystem;
+using Name = fs::path;
+#endif
 
 namespace {
 
@@ -51,23 +60,23 @@ enum class Kind { kNone, kRegular, kDirectory, kOther };
 // bring the library's file streams and directory walks into the program.
 
 // The name made absolute and normal; empty when it cannot be.
-fs::path FullName(const fs::path& name) {
+Name FullName(const Name& name) {
   const DWORD size = GetFullPathNameW(name.c_str(), 0, nullptr, nullptr);
   if (size == 0) return {};
   std::wstring full(size, L'\0');
   const DWORD length = GetFullPathNameW(name.c_str(), size, full.data(), nullptr);
   if (length == 0 || length >= size) return {};
   full.resize(length);
-  return fs::path(std::move(full));
+  return Name(std::move(full));
 }
 
 // Windows follows no links of its own here: the full name is the file's.
-fs::path Target(const fs::path& name) {
-  fs::path target = FullName(name);
+Name Target(const Name& name) {
+  Name target = FullName(name);
   return target.empty() ? name : target;
 }
 
-Kind KindOf(const fs::path& name) {
+Kind KindOf(const Name& name) {
   struct _stat64 st {};
   if (_wstat64(name.c_str(), &st) != 0) return Kind::kNone;
   switch (st.st_mode & _S_IFMT) {
@@ -81,7 +90,7 @@ Kind KindOf(const fs::path& name) {
 }
 
 // The volume and index that name one file; false when the name opens as none.
-bool FileId(const fs::path& name, BY_HANDLE_FILE_INFORMATION& id) {
+bool FileId(const Name& name, BY_HANDLE_FILE_INFORMATION& id) {
   // Backup semantics: a directory opens too.
   const HANDLE h =
       CreateFileW(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
@@ -93,21 +102,23 @@ bool FileId(const fs::path& name, BY_HANDLE_FILE_INFORMATION& id) {
 }
 
 // Whether two existing names are one file; nullopt when either cannot be asked.
-std::optional<bool> SameExistingFile(const fs::path& a, const fs::path& b) {
+std::optional<bool> SameExistingFile(const Name& a, const Name& b) {
   BY_HANDLE_FILE_INFORMATION id_a{}, id_b{};
   if (!FileId(a, id_a) || !FileId(b, id_b)) return std::nullopt;
   return id_a.dwVolumeSerialNumber == id_b.dwVolumeSerialNumber &&
          id_a.nFileIndexHigh == id_b.nFileIndexHigh && id_a.nFileIndexLow == id_b.nFileIndexLow;
 }
 
-fs::path Normal(const fs::path& name) {
-  return FullName(name).lexically_normal();
+// GetFullPathNameW has already resolved "." and ".." and made every
+// separator a backslash.
+Name Normal(const Name& name) {
+  return FullName(name);
 }
 
-bool WriteReplacing(const fs::path& target, std::string_view bytes, std::string& reason) {
+bool WriteReplacing(const Name& target, std::string_view bytes, std::string& reason) {
   std::random_device random;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    fs::path temp = target;
+    Name temp = target;
     temp += L"." + std::to_wstring(random()) + L".tmp";
     // "x": never an existing file, so two runs cannot share a temporary.
     std::FILE* f = _wfopen(temp.c_str(), L"wbx");
@@ -216,8 +227,8 @@ bool WriteReplacing(const fs::path& target, std::string_view bytes, std::string&
 
 }  // namespace
 
-bool WriteOutputFile(const fs::path& name, std::string_view bytes, std::string& reason) {
-  const fs::path target = Target(name);
+bool WriteOutputFile(const FileName& name, std::string_view bytes, std::string& reason) {
+  const Name target = Target(Name(name.native()));
   const Kind kind = KindOf(target);
   // A device or a pipe is written in place: there is no file to replace.
   if (kind == Kind::kOther) {
@@ -239,12 +250,14 @@ bool WriteOutputFile(const fs::path& name, std::string_view bytes, std::string& 
   return WriteReplacing(target, bytes, reason);
 }
 
-bool IsSameFile(const fs::path& a, const fs::path& b) {
+bool IsSameFile(const FileName& file_a, const FileName& file_b) {
+  const Name a(file_a.native());
+  const Name b(file_b.native());
   if (KindOf(a) != Kind::kNone && KindOf(b) != Kind::kNone) {
     if (const auto same = SameExistingFile(a, b)) return *same;
   }
-  const fs::path full_a = Normal(a);
-  const fs::path full_b = Normal(b);
+  const Name full_a = Normal(a);
+  const Name full_b = Normal(b);
   return !full_a.empty() && !full_b.empty() && full_a == full_b;
 }
 

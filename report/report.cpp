@@ -72,7 +72,7 @@ FileReport Run(const std::string& file, const Options& options) {
 }
 
 std::optional<std::string> WriteHtml(const FileReport& r, Journey& journey, MemoryView& view,
-                                     const std::filesystem::path& out) {
+                                     const FileName& out) {
   ChartRenderer charts;
   if (!charts.LoadBackground()) return std::nullopt;
   bool drawn = true;

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +14,7 @@
 #include "journey/over_limit.h"
 #include "journey/trips.h"
 #include "report/html_report.h"
+#include "text/file_name.h"
 
 namespace vantora::report {
 
@@ -35,7 +35,7 @@ struct TimeAt {
 };
 
 struct ChartRequest {
-  std::filesystem::path out;
+  FileName out;
   std::optional<int> scroll;
   std::optional<int> cursor;
 };
@@ -65,7 +65,7 @@ struct Options {
   enum class Format { Text, Json, Csv } format = Format::Text;
   std::vector<std::uint32_t> time_at;
   std::optional<ChartRequest> chart;
-  std::optional<std::filesystem::path> html;
+  std::optional<FileName> html;
   std::vector<std::string> files;
 };
 
@@ -75,7 +75,7 @@ FileReport Run(const std::string& file, const Options& options);
 // The printable page of the report (html_page.h), with each trip's chart; its name, or
 // nullopt with the message on standard error.
 std::optional<std::string> WriteHtml(const FileReport& r, Journey& journey, MemoryView& view,
-                                     const std::filesystem::path& out);
+                                     const FileName& out);
 
 std::string Json(const FileReport& r);
 std::string CsvHeader();

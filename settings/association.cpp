@@ -8,6 +8,8 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <filesystem>
+
 #include "settings/desktop_association.h"
 #endif
 
@@ -79,7 +81,7 @@ void WriteAssociationKeys(const std::optional<std::string>& command) {
   }
 }
 
-std::filesystem::path FullPath(const std::filesystem::path& executable) {
+FileName FullPath(const FileName& executable) {
 #ifdef _WIN32
   // What std::filesystem::absolute asks too, without linking the library's file
   // operations and streams into the program.
@@ -88,22 +90,22 @@ std::filesystem::path FullPath(const std::filesystem::path& executable) {
       GetFullPathNameW(executable.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
   if (n == 0 || n >= full.size()) return executable;
   full.resize(n);
-  return std::filesystem::path(std::move(full));
+  return FileName(std::move(full));
 #else
   std::error_code ec;
-  auto full = std::filesystem::absolute(executable, ec);
-  return ec ? executable : full;
+  auto full = std::filesystem::absolute(executable.native(), ec);
+  return ec ? executable : FileName(full);
 #endif
 }
 
 }  // namespace
 
-std::string AssociationCommand(const std::filesystem::path& executable) {
+std::string AssociationCommand(const FileName& executable) {
   if (executable.empty()) return {};
   return "\"" + NameBytes(FullPath(executable)) + "\" \"%1\"";
 }
 
-void CreateTarsitas(const AskQuestion& ask, const std::filesystem::path& executable) {
+void CreateTarsitas(const AskQuestion& ask, const FileName& executable) {
   if (ReadSharedBool(kMraFileAssociationFlag, false)) return;
   WriteSharedBool(kMraFileAssociationFlag, true);
   if (!ask || !ask(kQuestion.view(), kCaption.view())) return;
@@ -112,7 +114,8 @@ void CreateTarsitas(const AskQuestion& ask, const std::filesystem::path& executa
                                           : std::optional(AssociationCommand(executable)));
 #ifndef _WIN32
   // The registry keys alone open nothing here; a failure above does not stop this.
-  RegisterDesktopAssociation(executable.empty() ? executable : FullPath(executable));
+  RegisterDesktopAssociation(
+      std::filesystem::path((executable.empty() ? executable : FullPath(executable)).native()));
 #endif
 }
 

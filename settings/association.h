@@ -1,10 +1,11 @@
 // The offer, made once per machine, to open ".mra" data files with this program.
 #pragma once
 
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
+
+#include "text/file_name.h"
 
 namespace vantora {
 
@@ -23,12 +24,12 @@ inline constexpr std::string_view kMraFileAssociationFlag = "MraFileAssociation"
 // keys. An empty executable (the program could not name itself) writes no command key at
 // all, so that an association that works stays. Elsewhere than on Windows the type is also
 // registered the freedesktop way for the user. Reports nothing.
-void CreateTarsitas(const AskQuestion& ask, const std::filesystem::path& executable);
+void CreateTarsitas(const AskQuestion& ask, const FileName& executable);
 
 // The open command: the executable's full path in double quotes, a blank and "%1" in
 // double quotes; empty for an empty executable. The full path keeps the shell from running
 // a program of the same name found first on a search path. Spelled as file names are
 // (NameBytes), not in Windows-1250.
-std::string AssociationCommand(const std::filesystem::path& executable);
+std::string AssociationCommand(const FileName& executable);
 
 }  // namespace vantora

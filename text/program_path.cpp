@@ -1,5 +1,6 @@
 #include "text/program_path.h"
 
+#include <cstdlib>
 #include <string>
 
 #ifdef _WIN32
@@ -8,8 +9,16 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
-// After windows.h, which it needs.
-#include <shellapi.h>
+
+// The C runtime's own splitting of the wide command line, which it runs
+// itself before a wide entry point and is called here otherwise.
+extern "C" {
+struct VantoraStartupInfo {
+  int new_mode;
+};
+int __wgetmainargs(int* argc, wchar_t*** argv, wchar_t*** env, int expand_wildcards,
+                   VantoraStartupInfo* info);
+}
 #else
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,7 +26,7 @@
 
 namespace vantora {
 
-std::filesystem::path ProgramPath() {
+FileName ProgramPath() {
 #ifdef _WIN32
   // The longest name the system has is 32,767 characters; a buffer that was too small
   // comes back full.
@@ -27,7 +36,7 @@ std::filesystem::path ProgramPath() {
     if (n == 0) return {};
     if (n < name.size()) {
       name.resize(n);
-      return std::filesystem::path(name);
+      return FileName(name);
     }
     if (name.size() > 32768) return {};
     name.resize(name.size() * 2);
@@ -52,27 +61,30 @@ std::filesystem::path ProgramPath() {
       named.st_dev != running.st_dev || named.st_ino != running.st_ino) {
     return {};
   }
-  return std::filesystem::path(name);
+  return FileName(name);
 #endif
 }
 
-std::vector<std::filesystem::path> ProgramArguments(int argc, char** argv) {
-  std::vector<std::filesystem::path> args;
+std::vector<FileName> ProgramArguments(int argc, char** argv) {
+  std::vector<FileName> args;
 #ifdef _WIN32
   (void)argc;
   (void)argv;
-  int count = 0;
-  LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
-  if (wide == nullptr) return args;
-  for (int i = 1; i < count; ++i) args.emplace_back(std::wstring(wide[i]));
-  LocalFree(wide);
+  int count = __argc;
+  wchar_t** wide = __wargv;
+  if (wide == nullptr) {
+    wchar_t** env = nullptr;
+    VantoraStartupInfo info{0};
+    if (__wgetmainargs(&count, &wide, &env, 0, &info) < 0 || wide == nullptr) return args;
+  }
+  for (int i = 1; i < count && wide[i] != nullptr; ++i) args.emplace_back(wide[i]);
 #else
-  for (int i = 1; i < argc && argv[i] != nullptr; ++i) args.emplace_back(std::string(argv[i]));
+  for (int i = 1; i < argc && argv[i] != nullptr; ++i) args.emplace_back(argv[i]);
 #endif
   return args;
 }
 
-std::optional<std::filesystem::path> FirstArgument(int argc, char** argv) {
+std::optional<FileName> FirstArgument(int argc, char** argv) {
   auto args = ProgramArguments(argc, argv);
   if (args.empty()) return std::nullopt;
   return std::move(args.front());

@@ -89,7 +89,7 @@ bool IsUtf8(std::string_view bytes) {
 #ifdef _WIN32
 // The system's converters, not the standard library's: those throw on a lone
 // surrogate, which Windows allows in a file name.
-std::string NameBytes(const std::filesystem::path& name) {
+std::string NameBytes(const FileName& name) {
   const std::wstring& wide = name.native();
   if (wide.empty()) return {};
   const int size = static_cast<int>(wide.size());
@@ -99,21 +99,21 @@ std::string NameBytes(const std::filesystem::path& name) {
   return out;
 }
 
-std::filesystem::path NamePath(std::string_view name_bytes) {
+FileName NamePath(std::string_view name_bytes) {
   if (name_bytes.empty()) return {};
   const int size = static_cast<int>(name_bytes.size());
   const int n = MultiByteToWideChar(CP_UTF8, 0, name_bytes.data(), size, nullptr, 0);
   std::wstring wide(static_cast<std::size_t>(n), L'\0');
   MultiByteToWideChar(CP_UTF8, 0, name_bytes.data(), size, wide.data(), n);
-  return std::filesystem::path(std::move(wide));
+  return FileName(std::move(wide));
 }
 #else
-std::string NameBytes(const std::filesystem::path& name) {
+std::string NameBytes(const FileName& name) {
   return name.native();
 }
 
-std::filesystem::path NamePath(std::string_view name_bytes) {
-  return std::filesystem::path(name_bytes);
+FileName NamePath(std::string_view name_bytes) {
+  return FileName(name_bytes);
 }
 #endif
 

@@ -7,11 +7,12 @@
 // window can show them unchanged while the rest is decoded from Windows-1250.
 #pragma once
 
-#include <filesystem>
 #include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "text/file_name.h"
 
 namespace vantora {
 
@@ -54,9 +55,9 @@ bool IsUtf8(std::string_view bytes);
 
 // The bytes of a file name as the platform spells it: the native bytes on
 // POSIX, UTF-8 on Windows.
-std::string NameBytes(const std::filesystem::path& name);
+std::string NameBytes(const FileName& name);
 // The other way round. On Windows, bytes that are not UTF-8 and names that
 // are not UTF-16 come through as U+FFFD instead of failing.
-std::filesystem::path NamePath(std::string_view name_bytes);
+FileName NamePath(std::string_view name_bytes);
 
 }  // namespace vantora

@@ -93,8 +93,10 @@ Form1Window::Form1Window(const StartOptions& options)
   MainMenu1 = CreateMainMenu();
   // The outer size and place of the layout; no scroll bars of its own.
   const layout::Component& form1 = layout::Find("Form1");
-  Form1 = CreateWindowExW(0, kFormClass, L"", WS_OVERLAPPEDWINDOW, form1.x, form1.y, form1.width,
-                          form1.height, nullptr, MainMenu1, Instance(), nullptr);
+  // Files may be dropped on it: the style DragAcceptFiles would set, without
+  // loading shell32 at start.
+  Form1 = CreateWindowExW(WS_EX_ACCEPTFILES, kFormClass, L"", WS_OVERLAPPEDWINDOW, form1.x, form1.y,
+                          form1.width, form1.height, nullptr, MainMenu1, Instance(), nullptr);
   if (Form1 == nullptr) {
     DestroyMenu(MainMenu1);
     throw std::runtime_error("the main window cannot be created");
@@ -102,7 +104,6 @@ Form1Window::Form1Window(const StartOptions& options)
   SetWindowLongPtrW(Form1, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   SetWindowLongPtrW(Form1, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(FormProc));
   CreateControls();
-  DragAcceptFiles(Form1, TRUE);
 
   form_ = std::make_unique<TForm1>(static_cast<FormView&>(*this), options);
 }
@@ -411,8 +412,8 @@ void Form1Window::OnScroll(WORD request) {
   }
 }
 
-std::optional<std::filesystem::path> Form1Window::ChooseOpenFile(std::string_view filter_cp1250,
-                                                                 int filter_index) {
+std::optional<FileName> Form1Window::ChooseOpenFile(std::string_view filter_cp1250,
+                                                    int filter_index) {
   OpenDialog1.Filter = std::string(filter_cp1250);
   OpenDialog1.FilterIndex = filter_index;
   return OpenDialog1.Execute(Form1);
@@ -432,7 +433,7 @@ void Form1Window::Terminate() {
   PostQuitMessage(0);
 }
 
-std::filesystem::path Form1Window::ProgramPath() {
+FileName Form1Window::ProgramPath() {
   return vantora::ProgramPath();
 }
 
@@ -513,14 +514,14 @@ LRESULT Form1Window::OnFormMessage(UINT message, WPARAM wparam, LPARAM lparam) {
       name.resize(copied);
       // Opened after the drop has finished, so that its boxes do not hold up
       // the program the file came from.
-      dropped_ = std::filesystem::path(name);
+      dropped_ = FileName(name);
       PostMessageW(Form1, kDroppedMessage, 0, 0);
       return 0;
     }
     case kDroppedMessage:
       if (form_ && !dropped_.empty()) {
-        const std::filesystem::path name = std::move(dropped_);
-        dropped_.clear();
+        const FileName name = std::move(dropped_);
+        dropped_ = {};
         form_->OpenDroppedFile(name);
       }
       return 0;

@@ -6,7 +6,6 @@
 
 #include <windows.h>
 
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -15,6 +14,7 @@
 #include "form/form1_layout.h"
 #include "form/form_view.h"
 #include "form/tform1.h"
+#include "text/file_name.h"
 #include "win32/open_dialog.h"
 
 namespace vantora {
@@ -93,16 +93,15 @@ class Form1Window : private FormView {
   int ScrollMaximum() const override;
   void SetScrollMaximum(int maximum) override;
   void SetScrollPosition(int position) override;
-  std::optional<std::filesystem::path> ChooseOpenFile(std::string_view filter_cp1250,
-                                                      int filter_index) override;
+  std::optional<FileName> ChooseOpenFile(std::string_view filter_cp1250, int filter_index) override;
   void SetTimerEnabled(bool enabled) override;
   void Terminate() override;
-  std::filesystem::path ProgramPath() override;
+  FileName ProgramPath() override;
   ChartSurface& ChartBitmap() override { return surface_; }
   void EnableCommand(std::size_t index, bool enabled) override;
   std::optional<SaveChoice> ChooseSaveFile(std::string_view title_cp1250,
                                            std::string_view filter_cp1250, int filter_index,
-                                           const std::filesystem::path& suggested) override;
+                                           const FileName& suggested) override;
   std::optional<std::string> ShownPicture(PictureFormat format) override;
   std::optional<std::string> DrawnPng(const std::function<void(ChartSurface&)>& draw) override;
   void CopyText(std::string_view utf8) override;
@@ -142,7 +141,7 @@ class Form1Window : private FormView {
   GdiSurface surface_;
   GdiPicture graph_picture_;
   int pictures_shown_ = 0;
-  std::filesystem::path dropped_;
+  FileName dropped_;
   // The control that had the keyboard when the window was last left.
   HWND focus_ = nullptr;
   std::unique_ptr<TForm1> form_;

@@ -16,9 +16,10 @@ void Form1Window::EnableCommand(std::size_t index, bool enabled) {
                  MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
 }
 
-std::optional<FormView::SaveChoice> Form1Window::ChooseSaveFile(
-    std::string_view title_cp1250, std::string_view filter_cp1250, int filter_index,
-    const std::filesystem::path& suggested) {
+std::optional<FormView::SaveChoice> Form1Window::ChooseSaveFile(std::string_view title_cp1250,
+                                                                std::string_view filter_cp1250,
+                                                                int filter_index,
+                                                                const FileName& suggested) {
   return vantora::ChooseSaveFile(Form1, title_cp1250, filter_cp1250, filter_index, suggested);
 }
 

@@ -27,7 +27,7 @@ FileNameDialogFunction CommonDialogEntry(const char* name) {
       reinterpret_cast<void (*)()>(GetProcAddress(library, name)));
 }
 
-std::optional<std::filesystem::path> OpenDialog::Execute(HWND owner) {
+std::optional<FileName> OpenDialog::Execute(HWND owner) {
   static const FileNameDialogFunction get_open_file_name = CommonDialogEntry("GetOpenFileNameW");
   if (get_open_file_name == nullptr) throw std::runtime_error("comdlg32.dll cannot be loaded");
   const std::wstring filter = FilterPairs(Filter);
@@ -43,7 +43,7 @@ std::optional<std::filesystem::path> OpenDialog::Execute(HWND owner) {
   // No OFN_FILEMUSTEXIST: the program checks the name and says what is wrong.
   dialog.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_ENABLESIZING;
   if (!get_open_file_name(&dialog)) return std::nullopt;
-  return std::filesystem::path(name.data());
+  return FileName(name.data());
 }
 
 }  // namespace vantora

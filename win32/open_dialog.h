@@ -5,10 +5,11 @@
 // After windows.h, which it needs.
 #include <commdlg.h>
 
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "text/file_name.h"
 
 namespace vantora {
 
@@ -31,7 +32,7 @@ class OpenDialog {
 
   // Modal over `owner`. The chosen file; nullopt when the user cancels. Whether the
   // file exists is the caller's to check.
-  std::optional<std::filesystem::path> Execute(HWND owner);
+  std::optional<FileName> Execute(HWND owner);
 };
 
 }  // namespace vantora

@@ -32,16 +32,16 @@ std::wstring DefaultExtension(const std::wstring& pairs, int filter_index) {
 
 std::optional<FormView::SaveChoice> ChooseSaveFile(HWND owner, std::string_view title_cp1250,
                                                    std::string_view filter_cp1250, int filter_index,
-                                                   const std::filesystem::path& suggested) {
+                                                   const FileName& suggested) {
   static const FileNameDialogFunction get_save_file_name = CommonDialogEntry("GetSaveFileNameW");
   if (get_save_file_name == nullptr) return std::nullopt;
   const std::wstring filter = FilterPairs(filter_cp1250);
   const std::wstring extension = DefaultExtension(filter, filter_index);
   // Room for the longest path Windows knows.
   std::vector<wchar_t> name(32768, L'\0');
-  const std::wstring start = suggested.filename().wstring();
+  const std::wstring start = suggested.filename().native();
   start.copy(name.data(), std::min(start.size(), name.size() - 1));
-  const std::wstring folder = suggested.parent_path().wstring();
+  const std::wstring folder = suggested.parent_path().native();
   const std::wstring title = WideFromCp1250(title_cp1250);
   OPENFILENAMEW dialog{};
   dialog.lStructSize = sizeof(dialog);
@@ -56,8 +56,7 @@ std::optional<FormView::SaveChoice> ChooseSaveFile(HWND owner, std::string_view 
   dialog.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_ENABLESIZING | OFN_OVERWRITEPROMPT |
                  OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR;
   if (!get_save_file_name(&dialog)) return std::nullopt;
-  return FormView::SaveChoice{std::filesystem::path(name.data()),
-                              static_cast<int>(dialog.nFilterIndex)};
+  return FormView::SaveChoice{FileName(name.data()), static_cast<int>(dialog.nFilterIndex)};
 }
 
 }  // namespace vantora

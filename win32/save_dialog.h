@@ -3,11 +3,11 @@
 
 #include <windows.h>
 
-#include <filesystem>
 #include <optional>
 #include <string_view>
 
 #include "form/form_view.h"
+#include "text/file_name.h"
 
 namespace vantora {
 
@@ -16,6 +16,6 @@ namespace vantora {
 // system asks before it replaces a file. Nothing when the user cancels or the dialog cannot be had.
 std::optional<FormView::SaveChoice> ChooseSaveFile(HWND owner, std::string_view title_cp1250,
                                                    std::string_view filter_cp1250, int filter_index,
-                                                   const std::filesystem::path& suggested);
+                                                   const FileName& suggested);
 
 }  // namespace vantora

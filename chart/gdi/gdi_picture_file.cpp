@@ -66,8 +66,7 @@ bool FindEncoder(std::wstring_view mime_type, CLSID& clsid) {
 
 }  // namespace
 
-bool SavePicture(const GdiPicture& picture, const std::filesystem::path& file,
-                 PictureFormat format) {
+bool SavePicture(const GdiPicture& picture, const FileName& file, PictureFormat format) {
   if (picture.width <= 0 || picture.height <= 0) return false;
   const GdiplusSession session;
   CLSID encoder;
@@ -109,7 +108,7 @@ std::optional<std::string> EncodePicture(const GdiPicture& picture, PictureForma
   return bytes;
 }
 
-std::optional<GdiPicture> LoadPicture(const std::filesystem::path& file) {
+std::optional<GdiPicture> LoadPicture(const FileName& file) {
   const GdiplusSession session;
   if (!session.ok()) return std::nullopt;
   OwnedImage bitmap;

@@ -26,7 +26,7 @@ bool GdiSurface::ReloadLast() {
   return Put(kept_.Last());
 }
 
-bool GdiSurface::LoadBackgroundFile(const std::filesystem::path& file) {
+bool GdiSurface::LoadBackgroundFile(const FileName& file) {
   if (file.empty()) return false;
   return Put(kept_.File(file));
 }

@@ -6,7 +6,6 @@
 #include <windows.h>
 
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <vector>
 
@@ -15,6 +14,7 @@
 #include "chart/gdi/gdi_canvas.h"
 #include "chart/kept_background.h"
 #include "chart/rgb.h"
+#include "text/file_name.h"
 
 namespace vantora {
 
@@ -49,7 +49,7 @@ class GdiSurface : public ChartSurface {
   ~GdiSurface() override;
 
   // ChartSurface.
-  bool LoadFile(const std::filesystem::path& file) override { return LoadBackgroundFile(file); }
+  bool LoadFile(const FileName& file) override { return LoadBackgroundFile(file); }
   bool LoadResource() override { return LoadBackgroundResource(); }
   bool ReloadLast() override;
   void Draw(const std::function<void(Canvas& canvas)>& draw) override { draw(canvas_); }
@@ -59,7 +59,7 @@ class GdiSurface : public ChartSurface {
 
   // Replaces the picture with a bitmap file ("hatter.bmp"), at its size (at most Graph's).
   // False, and the picture as it was, when the file cannot be read as a bitmap.
-  bool LoadBackgroundFile(const std::filesystem::path& file);
+  bool LoadBackgroundFile(const FileName& file);
   // The same with a BITMAP resource of `module` (the program itself when null).
   bool LoadBackgroundResource(const wchar_t* name = kBackgroundResourceName,
                               HMODULE module = nullptr);

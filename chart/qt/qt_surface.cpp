@@ -47,7 +47,7 @@ bool QtChartSurface::Put(const Bitmap* background) {
   return true;
 }
 
-bool QtChartSurface::LoadFile(const std::filesystem::path& file) {
+bool QtChartSurface::LoadFile(const FileName& file) {
   if (file.empty()) return false;
   return Put(kept_.File(file));
 }

@@ -20,7 +20,7 @@ class QtChartSurface : public ChartSurface {
   // Needs a QGuiApplication for the canvas's fonts.
   explicit QtChartSurface(ShowPicture show = {}, QString resource = QStringLiteral(":/Bitmap1"));
 
-  bool LoadFile(const std::filesystem::path& file) override;
+  bool LoadFile(const FileName& file) override;
   bool LoadResource() override;
   bool ReloadLast() override;
   void Draw(const std::function<void(Canvas& canvas)>& draw) override;

@@ -35,7 +35,7 @@ QString ToQString(const Text& text) {
   return out;
 }
 
-QString PathToQString(const std::filesystem::path& name) {
+QString PathToQString(const FileName& name) {
 #ifdef _WIN32
   return QString::fromStdWString(name.native());
 #else
@@ -43,11 +43,11 @@ QString PathToQString(const std::filesystem::path& name) {
 #endif
 }
 
-std::filesystem::path PathFromQString(const QString& name) {
+FileName PathFromQString(const QString& name) {
 #ifdef _WIN32
-  return std::filesystem::path(name.toStdWString());
+  return FileName(name.toStdWString());
 #else
-  return std::filesystem::path(QFile::encodeName(name).toStdString());
+  return FileName(QFile::encodeName(name).toStdString());
 #endif
 }
 

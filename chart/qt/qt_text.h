@@ -4,9 +4,9 @@
 #pragma once
 
 #include <QString>
-#include <filesystem>
 #include <string_view>
 
+#include "text/file_name.h"
 #include "text/text.h"
 
 namespace vantora {
@@ -21,7 +21,7 @@ QString ToQString(const Text& text);
 // A path for Qt's file functions, and a name from Qt (dialog, drop) as the
 // platform's path. On POSIX both go through the local 8-bit encoding, which
 // gives back the same bytes.
-QString PathToQString(const std::filesystem::path& name);
-std::filesystem::path PathFromQString(const QString& name);
+QString PathToQString(const FileName& name);
+FileName PathFromQString(const QString& name);
 
 }  // namespace vantora

@@ -24,8 +24,8 @@ class MemorySurface : public ChartSurface {
  public:
   explicit MemorySurface(std::vector<std::string>& log) : log_(log) {}
 
-  bool LoadFile(const std::filesystem::path& file) override {
-    log_.push_back("load file " + file.filename().string());
+  bool LoadFile(const FileName& file) override {
+    log_.push_back("load file " + NameBytes(file.filename()));
     return Loaded(file_loads);
   }
   bool LoadResource() override {
@@ -83,8 +83,8 @@ class MemoryFormView : public FormView {
     shown.SetScrollMaximum(maximum);
   }
   void SetScrollPosition(int position) override { shown.SetScrollPosition(position); }
-  std::optional<std::filesystem::path> ChooseOpenFile(std::string_view filter_cp1250,
-                                                      int filter_index) override {
+  std::optional<FileName> ChooseOpenFile(std::string_view filter_cp1250,
+                                         int filter_index) override {
     log.push_back("open dialog");
     return shown.ChooseOpenFile(filter_cp1250, filter_index);
   }
@@ -98,12 +98,12 @@ class MemoryFormView : public FormView {
     log.push_back("terminate");
     ++terminations;
   }
-  std::filesystem::path ProgramPath() override { return program_path; }
+  FileName ProgramPath() override { return program_path; }
   ChartSurface& ChartBitmap() override { return surface; }
   void EnableCommand(std::size_t index, bool enabled) override { command_enabled[index] = enabled; }
   std::optional<SaveChoice> ChooseSaveFile(std::string_view title_cp1250,
                                            std::string_view filter_cp1250, int filter_index,
-                                           const std::filesystem::path& suggested) override {
+                                           const FileName& suggested) override {
     log.push_back("save dialog");
     save_filters.push_back(
         {std::string(title_cp1250), std::string(filter_cp1250), filter_index, suggested});
@@ -148,14 +148,14 @@ class MemoryFormView : public FormView {
   MemorySurface surface{log};
   bool timer_enabled = true;  // the layout leaves the timer running
   int terminations = 0;
-  std::filesystem::path program_path = "/opt/vantora/vantora";
+  FileName program_path = NamePath("/opt/vantora/vantora");
 
   // The save dialog's answers in turn (an empty queue cancels) and what it was given.
   struct SaveDialog {
     std::string title;
     std::string filter;
     int filter_index;
-    std::filesystem::path suggested;
+    FileName suggested;
   };
   std::deque<SaveChoice> save_choices;
   std::vector<SaveDialog> save_filters;

@@ -45,7 +45,7 @@ class SaveCommandsTest : public ::testing::Test {
   void SetUp() override {
     options.program_dir = folder.path() / "program";
     fs::create_directories(options.program_dir);
-    std::ofstream(options.program_dir / kBackgroundFileName) << "BM";
+    std::ofstream(fs::path(options.program_dir / NamePath(kBackgroundFileName))) << "BM";
     ASSERT_TRUE(TwoTripsOverTheLimit().WriteFile(recording));
   }
   std::unique_ptr<TForm1> Start() { return std::make_unique<TForm1>(view, options); }
@@ -141,7 +141,7 @@ TEST_F(SaveCommandsTest, ThePictureIsGraphsInTheFormatOfTheChosenFilter) {
     EXPECT_EQ(Cp1250ToUtf8(view.save_filters[0].filter), "PNG kép|*.png|BMP kép|*.bmp");
     EXPECT_EQ(view.save_filters[0].filter_index, 1);
     // Beside the recording, under its name.
-    EXPECT_EQ(view.save_filters[0].suggested, dir / "menet.png");
+    EXPECT_EQ(view.save_filters[0].suggested, FileName(dir / "menet.png"));
     EXPECT_EQ(Read(c.written), c.bytes);
     fs::remove(c.written);
   }
@@ -209,7 +209,7 @@ TEST_F(SaveCommandsTest, TheReportHoldsEveryTripWithItsOwnChartAndLeavesGraphAlo
   ASSERT_EQ(view.save_filters.size(), 1u);
   EXPECT_EQ(Cp1250ToUtf8(view.save_filters[0].title), "Jelentés mentése");
   EXPECT_EQ(Cp1250ToUtf8(view.save_filters[0].filter), "HTML jelentés|*.html");
-  EXPECT_EQ(view.save_filters[0].suggested, folder.path() / "menet.html");
+  EXPECT_EQ(view.save_filters[0].suggested, FileName(folder.path() / "menet.html"));
   const std::string page = Read(folder.path() / "jelentes.html");
   EXPECT_NE(page.find("<title>Vantora jelentés: " + recording.string() + "</title>"),
             std::string::npos);

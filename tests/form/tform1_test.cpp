@@ -35,14 +35,15 @@ class TForm1Test : public ::testing::Test {
     StartOptions options;
     options.program_dir = folder.path() / "program";
     fs::create_directories(options.program_dir);
-    if (with_background) std::ofstream(options.program_dir / kBackgroundFileName) << "BM";
+    if (with_background)
+      std::ofstream(fs::path(options.program_dir / NamePath(kBackgroundFileName))) << "BM";
     return options;
   }
   std::unique_ptr<TForm1> Start(const StartOptions& options) {
     return std::make_unique<TForm1>(view, options);
   }
   fs::path WriteRecording(const std::string& name, const MraBuilder& b) {
-    const fs::path file = folder.path() / NamePath(name);
+    const fs::path file = folder.path() / NamePath(name).native();
     EXPECT_TRUE(b.WriteFile(file));
     return file;
   }
@@ -74,7 +75,7 @@ TEST_F(TForm1Test, StartUpRunsItsStepsInOrderWithTheTimerHeldOff) {
   EXPECT_EQ(view.log.back(), "timer on");
   EXPECT_EQ(view.Find("load file"), -1);  // there is no file to load
   EXPECT_EQ(form->Chart.BackgroundSource, Background::Resource);
-  EXPECT_EQ(form->Chart.BackgroundFile, options.program_dir / "hatter.bmp");
+  EXPECT_EQ(form->Chart.BackgroundFile, options.program_dir / NamePath("hatter.bmp"));
   EXPECT_EQ(form->Chart.CursorRow, 0);
   EXPECT_TRUE(form->journey.RepaintNeeded);
   EXPECT_EQ(view.shown.items(), std::vector<std::string>{std::string(W("[Ismeretlen hely] -> "

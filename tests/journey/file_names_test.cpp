@@ -69,11 +69,11 @@ TEST(FileNames, LowerAsciiLeavesAccentedBytes) {
 class FileExistsTest : public test::JourneyTest {};
 
 TEST_F(FileExistsTest, OnlyReadableRegularFilesExist) {
-  EXPECT_FALSE(FileExists(""));
+  EXPECT_FALSE(FileExists(NamePath("")));
   EXPECT_FALSE(FileExists(dir_ / "missing.mra"));
   WriteFile("a.mra", {1, 2});
   EXPECT_TRUE(FileExists(dir_ / "a.mra"));
-  EXPECT_TRUE(FileExists("a.mra"));  // relative to the working directory
+  EXPECT_TRUE(FileExists(NamePath("a.mra")));  // relative to the working directory
   std::filesystem::create_directory(dir_ / "d.mra");
   EXPECT_FALSE(FileExists(dir_ / "d.mra"));
 #ifndef _WIN32
@@ -104,7 +104,7 @@ TEST_F(FileExistsTest, TheNamesOfThisPlatformSplitAndOpen) {
   EXPECT_TRUE(FileExists(NamePath(slashed)));
   EXPECT_EQ(GetDrive(slashed), name.substr(0, 2));
   EXPECT_STREQ(GetNameExt(slashed), "Menet.MRA");
-  EXPECT_FALSE(FileExists("NUL"));  // a device, not a file
+  EXPECT_FALSE(FileExists(NamePath("NUL")));  // a device, not a file
 #else
   EXPECT_STREQ(GetDrive(name), "");
   EXPECT_EQ(GetDir(name)[0], '/');

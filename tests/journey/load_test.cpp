@@ -84,7 +84,7 @@ TEST_F(LoadTest, TheDumpReplacesAFileOfAnyName) {
   const std::filesystem::path names[] = {"torold", "t\xF6rold \xFF", "dump.tmp"};
 #endif
   for (const auto& name : names) {
-    const std::filesystem::path folder = dir_ / NamePath("dumps");
+    const std::filesystem::path folder = dir_ / NamePath("dumps").native();
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     std::ofstream(folder / name, std::ios::binary) << "an earlier, longer dump than this one";
@@ -359,7 +359,7 @@ TEST_F(LoadTest, DumpThatCannotBeWrittenKeepsTheNewImageButSkipsTheRefresh) {
 
   // A device is not a dump file, not even one that takes every byte.
 #ifdef _WIN32
-  EXPECT_EQ(WriteDump("NUL", journey.DataImage), DumpOutcome::OpenFailed);
+  EXPECT_EQ(WriteDump(NamePath("NUL"), journey.DataImage), DumpOutcome::OpenFailed);
 #else
   if (std::filesystem::exists("/dev/full")) {
     EXPECT_EQ(WriteDump("/dev/full", journey.DataImage), DumpOutcome::OpenFailed);

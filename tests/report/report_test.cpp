@@ -48,9 +48,11 @@ class ReportTest : public ::testing::Test {
   void TearDown() override { std::filesystem::remove_all(dir_); }
 
   // The name as the program takes it: the platform's bytes (UTF-8 on Windows).
-  std::string Name(const std::string& utf8_name) { return NameBytes(dir_ / NamePath(utf8_name)); }
+  std::string Name(const std::string& utf8_name) {
+    return NameBytes(dir_ / NamePath(utf8_name).native());
+  }
   std::string Write(const std::string& name, const MraBuilder& b) {
-    const auto path = dir_ / NamePath(name);
+    const auto path = dir_ / NamePath(name).native();
     EXPECT_TRUE(b.WriteFile(path));
     return NameBytes(path);
   }
@@ -475,7 +477,7 @@ TEST_F(ReportTest, ChartIsTheFirstRedrawAfterTheLoad) {
   const auto png = (dir_ / "chart.png").string();
   Options o;
   o.format = Options::Format::Json;
-  o.chart = ChartRequest{png, 0, 16};
+  o.chart = ChartRequest{NamePath(png), 0, 16};
   const json j = json::parse(Json(vantora::report::Run(file, o)));
   EXPECT_EQ(j["chart"]["file"], png);
   EXPECT_EQ(j["chart"]["scroll"], 0);
@@ -490,7 +492,7 @@ TEST_F(ReportTest, ChartIsTheFirstRedrawAfterTheLoad) {
   EXPECT_EQ(image.at(590, 16), (std::array<int, 3>{255, 255, 255}));
 
   // Without --scroll the chart stands where the first trip put the scroll bar.
-  o.chart = ChartRequest{png, std::nullopt, std::nullopt};
+  o.chart = ChartRequest{NamePath(png), std::nullopt, std::nullopt};
   const json k = json::parse(Json(vantora::report::Run(file, o)));
   EXPECT_EQ(k["chart"]["scroll"], 0);
   EXPECT_EQ(k["chart"]["cursor"], nullptr);

@@ -32,8 +32,8 @@ class ScriptedView : public MemoryView {
     if (on_scroll_change) on_scroll_change();
   }
 
-  std::optional<std::filesystem::path> ChooseOpenFile(std::string_view filter_cp1250,
-                                                      int filter_index) override {
+  std::optional<FileName> ChooseOpenFile(std::string_view filter_cp1250,
+                                         int filter_index) override {
     ++dialog_calls;
     last_filter = std::string(filter_cp1250);
     last_filter_index = filter_index;

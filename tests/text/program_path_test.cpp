@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -150,7 +151,7 @@ TEST(FirstArgument, IsTheFirstAfterTheProgramsName) {
   char first[] = "a b.mra";
   char second[] = "c.mra";
   char* argv[] = {program, first, second, nullptr};
-  EXPECT_EQ(FirstArgument(3, argv), fs::path("a b.mra"));
+  EXPECT_EQ(FirstArgument(3, argv), FileName(fs::path("a b.mra")));
   EXPECT_EQ(FirstArgument(1, argv), std::nullopt);
 }
 #endif

@@ -240,10 +240,12 @@ std::vector<std::string> ImportedLibraries(const std::filesystem::path& exe) {
   return names;
 }
 
-TEST(Win32Program, LoadsTheOpenDialogsLibraryOnlyWhenTheDialogOpens) {
+TEST(Win32Program, LoadsTheDialogAndPictureLibrariesOnlyWhenFirstUsed) {
   const auto names = ImportedLibraries(VANTORA_EXE);
   EXPECT_NE(std::find(names.begin(), names.end(), "user32.dll"), names.end());
   EXPECT_EQ(std::find(names.begin(), names.end(), "comdlg32.dll"), names.end());
+  EXPECT_EQ(std::find(names.begin(), names.end(), "gdiplus.dll"), names.end());
+  EXPECT_EQ(std::find(names.begin(), names.end(), "shell32.dll"), names.end());
 }
 
 struct Process {
