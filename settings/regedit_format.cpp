@@ -83,31 +83,38 @@ bool HasLineEndOrZero(std::string_view s) {
          s.find('\n') != std::string_view::npos;
 }
 
-// A quoted text at the start of s (s[0] == '"'); s is left after the closing quote.
-std::optional<std::string> TakeQuoted(std::string_view& s) {
-  std::string out;
+// A quoted text at the start of s (s[0] == '"'); s is left after the closing quote. The
+// text is a view into s where it holds no escapes, else into `scratch`, which keeps its
+// room from one text to the next.
+std::optional<std::string_view> TakeQuoted(std::string_view& s, std::string& scratch) {
   QuoteScanner scan(s);
+  std::size_t stop = scan.Next(1);
+  if (stop < s.size() && s[stop] == '"') {
+    const std::string_view text = s.substr(1, stop - 1);
+    s.remove_prefix(stop + 1);
+    return text;
+  }
+  scratch.clear();
   std::size_t i = 1;
   while (true) {
-    const std::size_t stop = scan.Next(i);
     if (stop == s.size()) return std::nullopt;  // no closing quote on the line
-    // Room for the whole text and the zero a string value ends in, where it has no escapes.
-    if (out.empty()) out.reserve(stop - i + 1);
-    out.append(s.substr(i, stop - i));
+    scratch.append(s.substr(i, stop - i));
     if (s[stop] == '"') {
       s.remove_prefix(stop + 1);
-      return out;
+      return std::string_view(scratch);
     }
     if (stop + 1 >= s.size() || (s[stop + 1] != '\\' && s[stop + 1] != '"')) return std::nullopt;
-    out += s[stop + 1];
+    scratch += s[stop + 1];
     i = stop + 2;
+    stop = scan.Next(i);
   }
 }
 
-std::optional<std::string> ParseHexList(std::string_view list) {
-  std::string bytes;
+// The bytes of a hex list, into `bytes` unless it is null (then the list is only checked).
+bool ParseHexList(std::string_view list, std::string* bytes) {
+  if (bytes != nullptr) bytes->clear();
   list = Trim(list);
-  if (list.empty()) return bytes;
+  if (list.empty()) return true;
   std::size_t start = 0;
   while (start <= list.size()) {
     auto end = list.find(',', start);
@@ -115,61 +122,81 @@ std::optional<std::string> ParseHexList(std::string_view list) {
     const std::string_view item = Trim(list.substr(start, end - start));
     if (item.empty()) {
       if (end == list.size()) break;  // a comma before the end of the list
-      return std::nullopt;
+      return false;
     }
     const auto byte = ParseHexNumber(item, 2);
-    if (!byte) return std::nullopt;
-    bytes += static_cast<char>(*byte);
+    if (!byte) return false;
+    if (bytes != nullptr) *bytes += static_cast<char>(*byte);
     start = end + 1;
   }
-  return bytes;
+  return true;
 }
 
-std::optional<RegistryValue> ParseData(std::string_view data) {
+// The value that the data of a value line stands for, into `value` unless it is null (then
+// the data is only checked). `scratch` is TakeQuoted's.
+bool ParseData(std::string_view data, std::string& scratch, RegistryValue* value) {
   if (!data.empty() && data.front() == '"') {
-    auto text = TakeQuoted(data);
-    if (!text || !Trim(data).empty()) return std::nullopt;
-    text->push_back('\0');
-    return RegistryValue{kRegSz, std::move(*text)};
+    const auto text = TakeQuoted(data, scratch);
+    if (!text || !Trim(data).empty()) return false;
+    if (value != nullptr) {
+      value->type = kRegSz;
+      value->data.assign(*text);
+      value->data.push_back('\0');
+    }
+    return true;
   }
   if (StartsWithNoCase(data, "dword:")) {
     const auto n = ParseHexNumber(Trim(data.substr(6)), 8);
-    if (!n) return std::nullopt;
-    std::string bytes(4, '\0');
-    for (int i = 0; i < 4; ++i) bytes[i] = static_cast<char>((*n >> (8 * i)) & 0xFF);
-    return RegistryValue{kRegDword, bytes};
+    if (!n) return false;
+    if (value != nullptr) {
+      value->type = kRegDword;
+      value->data.assign(4, '\0');
+      for (int i = 0; i < 4; ++i) value->data[i] = static_cast<char>((*n >> (8 * i)) & 0xFF);
+    }
+    return true;
   }
+  std::string* bytes = value != nullptr ? &value->data : nullptr;
   if (StartsWithNoCase(data, "hex:")) {
-    auto bytes = ParseHexList(data.substr(4));
-    if (!bytes) return std::nullopt;
-    return RegistryValue{kRegBinary, *bytes};
+    if (!ParseHexList(data.substr(4), bytes)) return false;
+    if (value != nullptr) value->type = kRegBinary;
+    return true;
   }
   if (StartsWithNoCase(data, "hex(")) {
     const auto close = data.find("):");
-    if (close == std::string_view::npos) return std::nullopt;
+    if (close == std::string_view::npos) return false;
     const auto type = ParseHexNumber(data.substr(4, close - 4), 8);
-    auto bytes = ParseHexList(data.substr(close + 2));
-    if (!type || !bytes) return std::nullopt;
-    return RegistryValue{*type, *bytes};
+    if (!type || !ParseHexList(data.substr(close + 2), bytes)) return false;
+    if (value != nullptr) value->type = *type;
+    return true;
   }
-  return std::nullopt;
+  return false;
 }
 
+// The text read line by line, each line checked; what the lines mean goes to the sink:
+//   RootName()            the root that every section must lie under;
+//   Open(names)           a section of the key at these names below the root;
+//   Delete(names)         a deletion of that key (never the root);
+//   InKey()               whether value lines may follow (not after a deletion);
+//   Wants(name)           whether a value of that name is to be read, or only checked;
+//   SetValue(name, value) and RemoveValue(name), for the key of the last section.
+// Everything is checked alike whatever the sink takes, so all sinks refuse the same texts.
+template <class Sink>
 class Parser {
  public:
-  Parser(std::string_view text, std::string_view root_name)
-      : rest_(text), root_(std::string(root_name)) {}
+  Parser(std::string_view text, Sink& sink) : rest_(text), sink_(sink) {}
 
-  std::optional<RegistryTreeKey> Run() {
+  // False for a text that is not a store.
+  bool Run() {
+    if (rest_.find('\0') != std::string_view::npos) return false;
     std::string_view line;
-    if (!NextLine(line) || TrimRight(line) != kHeader) return std::nullopt;
+    if (!NextLine(line) || TrimRight(line) != kHeader) return false;
     while (NextLine(line)) {
       line = Trim(line);
       if (line.empty() || line.front() == ';') continue;
       const bool ok = line.front() == '[' ? Section(line) : Value(line);
-      if (!ok) return std::nullopt;
+      if (!ok) return false;
     }
-    return std::move(root_);
+    return true;
   }
 
  private:
@@ -179,7 +206,7 @@ class Parser {
     const bool deletion = !path.empty() && path.front() == '-';
     if (deletion) path.remove_prefix(1);
     const auto slash = path.find('\\');
-    if (!RegistryNamesEqual(path.substr(0, slash), root_.name())) return false;
+    if (!RegistryNamesEqual(path.substr(0, slash), sink_.RootName())) return false;
     names_.clear();
     if (slash != std::string_view::npos) {
       // A trailing backslash or an empty path after the root is not regedit's syntax.
@@ -188,49 +215,25 @@ class Parser {
         return false;
       }
     }
-    current_ = nullptr;
     if (!deletion) {
-      current_ = &Make();
+      sink_.Open(names_);
       return true;
     }
     if (names_.empty()) return false;  // the root itself cannot go
-    // The keys of the previous path may go with this one.
-    made_.clear();
-    RegistryTreeKey* parent = &root_;
-    for (std::size_t i = 0; parent != nullptr && i + 1 < names_.size(); ++i) {
-      parent = parent->FindChild(names_[i]);
-    }
-    if (parent != nullptr) parent->RemoveChild(names_.back());
+    sink_.Delete(names_);
     return true;
-  }
-
-  // The key of names_, made with the keys above it when missing. Sections follow each
-  // other in the order of the tree, so the keys of the previous section's path are taken
-  // again as far as its names are the same bytes, without looking them up.
-  RegistryTreeKey& Make() {
-    std::size_t same = 0;
-    while (same < names_.size() && same < made_.size() && names_[same] == made_[same].name) {
-      ++same;
-    }
-    made_.resize(same);
-    RegistryTreeKey* key = same == 0 ? &root_ : made_.back().key;
-    for (std::size_t i = same; i < names_.size(); ++i) {
-      key = &key->Child(names_[i]);
-      made_.push_back({names_[i], key});
-    }
-    return *key;
   }
 
   bool Value(std::string_view line) {
     // Values belong to the section above them; after a deletion there is none.
-    if (current_ == nullptr) return false;
-    std::string name;
+    if (!sink_.InKey()) return false;
+    std::string_view name;
     if (line.front() == '@') {
       line.remove_prefix(1);
     } else if (line.front() == '"') {
-      auto quoted = TakeQuoted(line);
+      const auto quoted = TakeQuoted(line, name_scratch_);
       if (!quoted) return false;
-      name = std::move(*quoted);
+      name = *quoted;
     } else {
       return false;
     }
@@ -238,34 +241,29 @@ class Parser {
     if (line.empty() || line.front() != '=') return false;
     std::string_view data = TrimLeft(line.substr(1));
     if (data == "-") {
-      current_->RemoveValue(name);
+      sink_.RemoveValue(name);
       return true;
     }
     // regedit continues a long hex list on the next lines with a trailing backslash. Each
     // line is appended in place: a value of many lines reads in time linear in its size.
-    std::string joined;
     if (StartsWithNoCase(data, "hex")) {
-      joined = data;
+      joined_ = data;
       while (true) {
-        const auto last = joined.find_last_not_of(kBlanks);
-        if (last == std::string::npos || joined[last] != '\\') break;
-        joined.resize(last);
+        const auto last = joined_.find_last_not_of(kBlanks);
+        if (last == std::string::npos || joined_[last] != '\\') break;
+        joined_.resize(last);
         std::string_view next;
         if (!NextLine(next)) return false;
-        joined += Trim(next);
+        joined_ += Trim(next);
       }
-      data = joined;
+      data = joined_;
     }
-    auto value = ParseData(data);
-    if (!value) return false;
-    current_->SetValue(name, std::move(*value));
+    if (!sink_.Wants(name)) return ParseData(data, data_scratch_, nullptr);
+    RegistryValue value;
+    if (!ParseData(data, data_scratch_, &value)) return false;
+    sink_.SetValue(name, std::move(value));
     return true;
   }
-
-  struct MadeKey {
-    std::string_view name;  // as the section spelled it
-    RegistryTreeKey* key;
-  };
 
   // The next physical line of the text, without its line end; false at the end.
   bool NextLine(std::string_view& line) {
@@ -278,10 +276,64 @@ class Parser {
   }
 
   std::string_view rest_;  // the text after the lines read
+  Sink& sink_;
+  std::vector<std::string_view> names_;  // of the current section
+  // Room kept from one line to the next, so that checking a line allocates nothing.
+  std::string name_scratch_, data_scratch_, joined_;
+};
+
+// The sink that builds the whole tree.
+class TreeBuilder {
+ public:
+  explicit TreeBuilder(std::string_view root_name) : root_(std::string(root_name)) {}
+
+  std::string_view RootName() const { return root_.name(); }
+  void Open(const std::vector<std::string_view>& names) { current_ = &Make(names); }
+  void Delete(const std::vector<std::string_view>& names) {
+    current_ = nullptr;
+    // The keys of the previous path may go with this one.
+    made_.clear();
+    RegistryTreeKey* parent = &root_;
+    for (std::size_t i = 0; parent != nullptr && i + 1 < names.size(); ++i) {
+      parent = parent->FindChild(names[i]);
+    }
+    if (parent != nullptr) parent->RemoveChild(names.back());
+  }
+  bool InKey() const { return current_ != nullptr; }
+  bool Wants(std::string_view) const { return true; }
+  void SetValue(std::string_view name, RegistryValue&& value) {
+    current_->SetValue(name, std::move(value));
+  }
+  void RemoveValue(std::string_view name) { current_->RemoveValue(name); }
+
+  RegistryTreeKey Take() { return std::move(root_); }
+
+ private:
+  // The key of the names, made with the keys above it when missing. Sections follow each
+  // other in the order of the tree, so the keys of the previous section's path are taken
+  // again as far as its names are the same bytes, without looking them up.
+  RegistryTreeKey& Make(const std::vector<std::string_view>& names) {
+    std::size_t same = 0;
+    while (same < names.size() && same < made_.size() && names[same] == made_[same].name) {
+      ++same;
+    }
+    made_.resize(same);
+    RegistryTreeKey* key = same == 0 ? &root_ : made_.back().key;
+    for (std::size_t i = same; i < names.size(); ++i) {
+      key = &key->Child(names[i]);
+      made_.push_back({names[i], key});
+    }
+    return *key;
+  }
+
+  struct MadeKey {
+    std::string_view name;  // as the section spelled it
+    RegistryTreeKey* key;
+  };
+
   RegistryTreeKey root_;
   RegistryTreeKey* current_ = nullptr;
-  std::vector<std::string_view> names_;  // of the current section
-  std::vector<MadeKey> made_;            // the keys of the last section's path
+  std::vector<MadeKey> made_;  // the keys of the last section's path
 };
 
 void AppendQuoted(std::string& out, std::string_view text) {
@@ -392,8 +444,9 @@ void AppendKeys(std::string& out, const RegistryTreeKey& root) {
 }  // namespace
 
 std::optional<RegistryTreeKey> ParseRegedit4(std::string_view text, std::string_view root_name) {
-  if (text.find('\0') != std::string_view::npos) return std::nullopt;
-  return Parser(text, root_name).Run();
+  TreeBuilder tree(root_name);
+  if (!Parser(text, tree).Run()) return std::nullopt;
+  return tree.Take();
 }
 
 std::string FormatRegedit4(const RegistryTreeKey& root) {
