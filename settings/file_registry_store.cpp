@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -124,17 +125,16 @@ bool HasFullAccess(const RootFiles& f) {
 
 enum class LoadState { Missing, Loaded, Unreadable };
 
-struct Loaded {
+struct StoreText {
   LoadState state = LoadState::Unreadable;
-  RegistryTreeKey tree;
   std::string text;
 };
 
-// Reads the store (through its links). Only a regular file is read; opening one never
-// waits, for a pipe put in its place.
-Loaded Load(const fs::path& store, const std::string& root_name) {
-  Loaded loaded;
-  loaded.tree = RegistryTreeKey(root_name);
+// Reads the store's text (through its links). Only a regular file is read; opening one
+// never waits, for a pipe put in its place. Loaded means a text to parse, which may still
+// not parse.
+StoreText LoadText(const fs::path& store) {
+  StoreText loaded;
   Fd fd(::open(store.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   if (fd.get() < 0) {
     if (errno == ENOENT) loaded.state = LoadState::Missing;
@@ -161,8 +161,24 @@ Loaded Load(const fs::path& store, const std::string& root_name) {
   loaded.text.resize(size);
   // An empty file (left by a tool or a full disk) holds nothing to keep: it
   // reads as a missing one, and the first write fills it.
-  if (loaded.text.empty()) {
-    loaded.state = LoadState::Missing;
+  loaded.state = loaded.text.empty() ? LoadState::Missing : LoadState::Loaded;
+  return loaded;
+}
+
+struct Loaded {
+  LoadState state = LoadState::Unreadable;
+  RegistryTreeKey tree;
+  std::string text;
+};
+
+// The store read and parsed whole, for a change to it.
+Loaded Load(const fs::path& store, const std::string& root_name) {
+  StoreText text = LoadText(store);
+  Loaded loaded;
+  loaded.tree = RegistryTreeKey(root_name);
+  loaded.text = std::move(text.text);
+  if (text.state != LoadState::Loaded) {
+    loaded.state = text.state;
     return loaded;
   }
   auto tree = ParseRegedit4(loaded.text, root_name);
@@ -174,6 +190,23 @@ Loaded Load(const fs::path& store, const std::string& root_name) {
 
 Loaded Load(const RootFiles& f) {
   return Load(f.store, f.root_name);
+}
+
+// One key (and one of its values) as the store holds it now, read without building the
+// tree: what every read of a setting does. Nullopt for a store that cannot be read.
+std::optional<Regedit4Lookup> LookUp(const RootFiles& f, std::span<const std::string> path,
+                                     std::optional<std::string_view> value_name) {
+  if (!HasFullAccess(f)) return std::nullopt;
+  const StoreText loaded = LoadText(f.store);
+  switch (loaded.state) {
+    case LoadState::Unreadable:
+      return std::nullopt;
+    case LoadState::Missing:
+      return Regedit4Lookup{path.empty(), std::nullopt};  // an empty root
+    case LoadState::Loaded:
+      break;
+  }
+  return LookUpRegedit4(loaded.text, f.root_name, path, value_name);
 }
 
 // Puts the text in place of the file: the old one stays whole until the rename.
@@ -269,12 +302,10 @@ class FileKey : public RegistryKey {
       : files_(std::move(files)), path_(std::move(path)) {}
 
   ReadStatus ReadValue(std::string_view name, RegistryValue& value) override {
-    const RegistryTreeKey* key = nullptr;
-    Loaded loaded;
-    if (!LoadKey(loaded, key)) return ReadStatus::Failed;
-    const RegistryValue* found = key->FindValue(name);
-    if (found == nullptr) return ReadStatus::Absent;
-    value = *found;
+    auto found = LookUp(files_, path_, name);
+    if (!found || !found->key_exists) return ReadStatus::Failed;
+    if (!found->value) return ReadStatus::Absent;
+    value = std::move(*found->value);
     return ReadStatus::Ok;
   }
 
@@ -373,11 +404,8 @@ std::unique_ptr<RegistryKey> FileRegistryStore::OpenKey(RegistryRoot root, std::
     });
     if (!made) return nullptr;
   } else {
-    if (!HasFullAccess(files)) return nullptr;
-    Loaded loaded = Load(files);
-    if (loaded.state == LoadState::Unreadable || loaded.tree.Find(*names) == nullptr) {
-      return nullptr;
-    }
+    const auto found = LookUp(files, *names, std::nullopt);
+    if (!found || !found->key_exists) return nullptr;
   }
   return std::make_unique<FileKey>(std::move(files), std::move(*names));
 }

@@ -336,6 +336,62 @@ class TreeBuilder {
   std::vector<MadeKey> made_;  // the keys of the last section's path
 };
 
+// The sink that follows one key through the text: later sections and deletions override
+// earlier ones as they do in the tree, so the answer is the tree's.
+class KeyLookup {
+ public:
+  KeyLookup(std::string_view root_name, std::span<const std::string> path,
+            std::optional<std::string_view> value_name)
+      : root_name_(root_name), path_(path), value_name_(value_name) {
+    result_.key_exists = path.empty();  // the root is always there
+  }
+
+  std::string_view RootName() const { return root_name_; }
+  void Open(const std::vector<std::string_view>& names) {
+    in_key_ = true;
+    const bool below = names.size() >= path_.size() && StartsWithPath(names);
+    // A section of the key or of one below it makes the key.
+    if (below) result_.key_exists = true;
+    at_key_ = below && names.size() == path_.size();
+  }
+  void Delete(const std::vector<std::string_view>& names) {
+    in_key_ = at_key_ = false;
+    // A deletion of the key or of one above it takes the key with all its values.
+    if (names.size() <= path_.size() && StartsWithPath(names)) {
+      result_.key_exists = false;
+      result_.value.reset();
+    }
+  }
+  bool InKey() const { return in_key_; }
+  bool Wants(std::string_view name) const {
+    return at_key_ && value_name_ && RegistryNamesEqual(name, *value_name_);
+  }
+  void SetValue(std::string_view, RegistryValue&& value) { result_.value = std::move(value); }
+  void RemoveValue(std::string_view name) {
+    if (Wants(name)) result_.value.reset();
+  }
+
+  Regedit4Lookup Take() { return std::move(result_); }
+
+ private:
+  // Whether the names begin the asked path (or the path begins the names): the shorter
+  // of the two is compared.
+  bool StartsWithPath(const std::vector<std::string_view>& names) const {
+    const std::size_t common = std::min(names.size(), path_.size());
+    for (std::size_t i = 0; i < common; ++i) {
+      if (!RegistryNamesEqual(names[i], path_[i])) return false;
+    }
+    return true;
+  }
+
+  std::string_view root_name_;
+  std::span<const std::string> path_;
+  std::optional<std::string_view> value_name_;
+  bool in_key_ = false;  // after a section, not after a deletion
+  bool at_key_ = false;  // in a section of the asked key
+  Regedit4Lookup result_;
+};
+
 void AppendQuoted(std::string& out, std::string_view text) {
   out += '"';
   QuoteScanner scan(text);
@@ -447,6 +503,14 @@ std::optional<RegistryTreeKey> ParseRegedit4(std::string_view text, std::string_
   TreeBuilder tree(root_name);
   if (!Parser(text, tree).Run()) return std::nullopt;
   return tree.Take();
+}
+
+std::optional<Regedit4Lookup> LookUpRegedit4(std::string_view text, std::string_view root_name,
+                                             std::span<const std::string> path,
+                                             std::optional<std::string_view> value_name) {
+  KeyLookup lookup(root_name, path, value_name);
+  if (!Parser(text, lookup).Run()) return std::nullopt;
+  return lookup.Take();
 }
 
 std::string FormatRegedit4(const RegistryTreeKey& root) {
