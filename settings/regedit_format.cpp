@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "settings/byte_search.h"
 #include "settings/registry_path.h"
 
 namespace vantora {
@@ -15,14 +16,22 @@ namespace {
 constexpr std::string_view kHeader = "REGEDIT4";
 constexpr std::string_view kBlanks = " \t";
 
+// Blanks are trimmed with plain loops: there are rarely any, and a search through a set of
+// characters calls memchr for every byte it tests.
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
+
 std::string_view TrimLeft(std::string_view s) {
-  const auto pos = s.find_first_not_of(kBlanks);
-  return pos == std::string_view::npos ? std::string_view{} : s.substr(pos);
+  std::size_t i = 0;
+  while (i < s.size() && IsBlank(s[i])) ++i;
+  return s.substr(i);
 }
 
 std::string_view TrimRight(std::string_view s) {
-  const auto pos = s.find_last_not_of(kBlanks);
-  return pos == std::string_view::npos ? std::string_view{} : s.substr(0, pos + 1);
+  std::size_t n = s.size();
+  while (n > 0 && IsBlank(s[n - 1])) --n;
+  return s.substr(0, n);
 }
 
 std::string_view Trim(std::string_view s) {
@@ -52,30 +61,10 @@ std::optional<std::uint32_t> ParseHexNumber(std::string_view s, std::size_t max_
   return n;
 }
 
-// Finds the quotes and backslashes of a text in turn with memchr; each search goes on
-// from where it stopped, so every byte is passed over once by each.
-class QuoteScanner {
- public:
-  explicit QuoteScanner(std::string_view s) : s_(s) {}
-  // The first quote or backslash at or after `from`, or the text's size.
-  std::size_t Next(std::size_t from) {
-    if (quote_ < from || !started_) quote_ = Find('"', from);
-    if (slash_ < from || !started_) slash_ = Find('\\', from);
-    started_ = true;
-    return std::min(quote_, slash_);
-  }
-
- private:
-  std::size_t Find(char c, std::size_t from) const {
-    const void* hit = std::memchr(s_.data() + from, c, s_.size() - from);
-    return hit == nullptr ? s_.size()
-                          : static_cast<std::size_t>(static_cast<const char*>(hit) - s_.data());
-  }
-
-  std::string_view s_;
-  std::size_t quote_ = 0, slash_ = 0;
-  bool started_ = false;
-};
+// The first quote or backslash at or after `from`, or the text's size.
+std::size_t NextQuoteOrBackslash(std::string_view s, std::size_t from) {
+  return FindAnyOf(s, from, '"', '\\');
+}
 
 // Three passes of memchr: quicker than one that tests each byte three ways.
 bool HasLineEndOrZero(std::string_view s) {
@@ -87,8 +76,7 @@ bool HasLineEndOrZero(std::string_view s) {
 // text is a view into s where it holds no escapes, else into `scratch`, which keeps its
 // room from one text to the next.
 std::optional<std::string_view> TakeQuoted(std::string_view& s, std::string& scratch) {
-  QuoteScanner scan(s);
-  std::size_t stop = scan.Next(1);
+  std::size_t stop = NextQuoteOrBackslash(s, 1);
   if (stop < s.size() && s[stop] == '"') {
     const std::string_view text = s.substr(1, stop - 1);
     s.remove_prefix(stop + 1);
@@ -106,7 +94,7 @@ std::optional<std::string_view> TakeQuoted(std::string_view& s, std::string& scr
     if (stop + 1 >= s.size() || (s[stop + 1] != '\\' && s[stop + 1] != '"')) return std::nullopt;
     scratch += s[stop + 1];
     i = stop + 2;
-    stop = scan.Next(i);
+    stop = NextQuoteOrBackslash(s, i);
   }
 }
 
@@ -117,8 +105,7 @@ bool ParseHexList(std::string_view list, std::string* bytes) {
   if (list.empty()) return true;
   std::size_t start = 0;
   while (start <= list.size()) {
-    auto end = list.find(',', start);
-    if (end == std::string_view::npos) end = list.size();
+    const std::size_t end = FindAnyOf(list, start, ',');
     const std::string_view item = Trim(list.substr(start, end - start));
     if (item.empty()) {
       if (end == list.size()) break;  // a comma before the end of the list
@@ -205,10 +192,10 @@ class Parser {
     std::string_view path = line.substr(1, line.size() - 2);
     const bool deletion = !path.empty() && path.front() == '-';
     if (deletion) path.remove_prefix(1);
-    const auto slash = path.find('\\');
+    const std::size_t slash = FindAnyOf(path, 0, '\\');
     if (!RegistryNamesEqual(path.substr(0, slash), sink_.RootName())) return false;
     names_.clear();
-    if (slash != std::string_view::npos) {
+    if (slash != path.size()) {
       // A trailing backslash or an empty path after the root is not regedit's syntax.
       if (!SplitKeyPathViews(path.substr(slash + 1), names_) || names_.empty() ||
           path.back() == '\\') {
@@ -268,9 +255,9 @@ class Parser {
   // The next physical line of the text, without its line end; false at the end.
   bool NextLine(std::string_view& line) {
     if (rest_.empty()) return false;
-    const auto end = rest_.find('\n');
+    const std::size_t end = FindAnyOf(rest_, 0, '\n');
     line = rest_.substr(0, end);
-    rest_.remove_prefix(end == std::string_view::npos ? rest_.size() : end + 1);
+    rest_.remove_prefix(end == rest_.size() ? end : end + 1);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     return true;
   }
@@ -394,9 +381,8 @@ class KeyLookup {
 
 void AppendQuoted(std::string& out, std::string_view text) {
   out += '"';
-  QuoteScanner scan(text);
   for (std::size_t i = 0; i < text.size();) {
-    const std::size_t stop = scan.Next(i);
+    const std::size_t stop = NextQuoteOrBackslash(text, i);
     out.append(text.substr(i, stop - i));
     if (stop == text.size()) break;
     out += '\\';
