@@ -11,6 +11,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -125,9 +126,13 @@ bool HasFullAccess(const RootFiles& f) {
 
 enum class LoadState { Missing, Loaded, Unreadable };
 
+// The bytes of a store, in a buffer that is not cleared before the read fills it.
 struct StoreText {
   LoadState state = LoadState::Unreadable;
-  std::string text;
+  std::unique_ptr<char[]> bytes;
+  std::size_t size = 0;
+
+  std::string_view text() const { return {bytes.get(), size}; }
 };
 
 // Reads the store's text (through its links). Only a regular file is read; opening one
@@ -142,46 +147,47 @@ StoreText LoadText(const fs::path& store) {
   }
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return loaded;
-  // Read straight into the text, sized by the file's own size (one byte more, so that
+  // Read straight into the buffer, sized by the file's own size (one byte more, so that
   // the end is seen in the first pass); it may still grow or shrink under the read.
-  std::size_t size = 0;
-  loaded.text.resize(std::min<std::size_t>(static_cast<std::size_t>(st.st_size), kMaxStoreSize) +
-                     1);
+  std::size_t room = std::min<std::size_t>(static_cast<std::size_t>(st.st_size), kMaxStoreSize) + 1;
+  loaded.bytes = std::make_unique_for_overwrite<char[]>(room);
+  std::size_t& size = loaded.size;
   while (true) {
-    if (size == loaded.text.size()) {
+    if (size == room) {
       if (size > kMaxStoreSize) return loaded;
-      loaded.text.resize(std::min(2 * size, kMaxStoreSize + 1));
+      room = std::min(2 * size, kMaxStoreSize + 1);
+      auto more = std::make_unique_for_overwrite<char[]>(room);
+      std::memcpy(more.get(), loaded.bytes.get(), size);
+      loaded.bytes = std::move(more);
     }
-    const ssize_t n = ::read(fd.get(), loaded.text.data() + size, loaded.text.size() - size);
+    const ssize_t n = ::read(fd.get(), loaded.bytes.get() + size, room - size);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return loaded;
     if (n == 0) break;
     size += static_cast<std::size_t>(n);
   }
-  loaded.text.resize(size);
   // An empty file (left by a tool or a full disk) holds nothing to keep: it
   // reads as a missing one, and the first write fills it.
-  loaded.state = loaded.text.empty() ? LoadState::Missing : LoadState::Loaded;
+  loaded.state = size == 0 ? LoadState::Missing : LoadState::Loaded;
   return loaded;
 }
 
 struct Loaded {
   LoadState state = LoadState::Unreadable;
   RegistryTreeKey tree;
-  std::string text;
+  StoreText text;
 };
 
 // The store read and parsed whole, for a change to it.
 Loaded Load(const fs::path& store, const std::string& root_name) {
-  StoreText text = LoadText(store);
   Loaded loaded;
   loaded.tree = RegistryTreeKey(root_name);
-  loaded.text = std::move(text.text);
-  if (text.state != LoadState::Loaded) {
-    loaded.state = text.state;
+  loaded.text = LoadText(store);
+  if (loaded.text.state != LoadState::Loaded) {
+    loaded.state = loaded.text.state;
     return loaded;
   }
-  auto tree = ParseRegedit4(loaded.text, root_name);
+  auto tree = ParseRegedit4(loaded.text.text(), root_name);
   if (!tree) return loaded;
   loaded.tree = std::move(*tree);
   loaded.state = LoadState::Loaded;
@@ -206,7 +212,7 @@ std::optional<Regedit4Lookup> LookUp(const RootFiles& f, std::span<const std::st
     case LoadState::Loaded:
       break;
   }
-  return LookUpRegedit4(loaded.text, f.root_name, path, value_name);
+  return LookUpRegedit4(loaded.text(), f.root_name, path, value_name);
 }
 
 // Puts the text in place of the file: the old one stays whole until the rename.
@@ -290,7 +296,7 @@ bool Mutate(const RootFiles& f, Change&& change) {
   if (loaded.state == LoadState::Unreadable) return false;
   if (!change(loaded.tree)) return false;
   const std::string text = FormatRegedit4(loaded.tree);
-  if (loaded.state == LoadState::Loaded && text == loaded.text) return true;
+  if (loaded.state == LoadState::Loaded && text == loaded.text.text()) return true;
   // A store too big to be read again is not written: the old one stays usable.
   if (text.size() > kMaxStoreSize) return false;
   return ReplaceStore(*files, text);

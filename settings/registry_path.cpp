@@ -73,10 +73,18 @@ std::string JoinKeyPath(const std::vector<std::string>& names) {
 
 bool RegistryNamesEqual(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
-  // Names are mostly spelled alike: the same bytes are compared at memcmp's pace.
-  if (a == b) return true;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (kFold[static_cast<unsigned char>(a[i])] != kFold[static_cast<unsigned char>(b[i])]) {
+  // Names are mostly spelled alike: the bytes that are the same are passed over eight at a
+  // time, without a call of memcmp for a name of a few bytes.
+  std::size_t i = 0;
+  for (; i + 8 <= a.size(); i += 8) {
+    std::uint64_t x, y;
+    std::memcpy(&x, a.data() + i, 8);
+    std::memcpy(&y, b.data() + i, 8);
+    if (x != y) break;
+  }
+  for (; i < a.size(); ++i) {
+    if (a[i] != b[i] &&
+        kFold[static_cast<unsigned char>(a[i])] != kFold[static_cast<unsigned char>(b[i])]) {
       return false;
     }
   }
