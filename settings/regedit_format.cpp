@@ -329,22 +329,23 @@ class KeyLookup {
  public:
   KeyLookup(std::string_view root_name, std::span<const std::string> path,
             std::optional<std::string_view> value_name)
-      : root_name_(root_name), path_(path), value_name_(value_name) {
+      : root_name_(root_name), key_(JoinKeyPath(path)), value_name_(value_name) {
     result_.key_exists = path.empty();  // the root is always there
   }
 
   std::string_view RootName() const { return root_name_; }
   void Open(const std::vector<std::string_view>& names) {
     in_key_ = true;
-    const bool below = names.size() >= path_.size() && StartsWithPath(names);
+    const std::string_view section = Joined(names);
+    const bool below = PathStartsWith(section, key_);
     // A section of the key or of one below it makes the key.
     if (below) result_.key_exists = true;
-    at_key_ = below && names.size() == path_.size();
+    at_key_ = below && section.size() == key_.size();
   }
   void Delete(const std::vector<std::string_view>& names) {
     in_key_ = at_key_ = false;
     // A deletion of the key or of one above it takes the key with all its values.
-    if (names.size() <= path_.size() && StartsWithPath(names)) {
+    if (PathStartsWith(key_, Joined(names))) {
       result_.key_exists = false;
       result_.value.reset();
     }
@@ -361,18 +362,24 @@ class KeyLookup {
   Regedit4Lookup Take() { return std::move(result_); }
 
  private:
-  // Whether the names begin the asked path (or the path begins the names): the shorter
-  // of the two is compared.
-  bool StartsWithPath(const std::vector<std::string_view>& names) const {
-    const std::size_t common = std::min(names.size(), path_.size());
-    for (std::size_t i = 0; i < common; ++i) {
-      if (!RegistryNamesEqual(names[i], path_[i])) return false;
-    }
-    return true;
+  // A section's names as its line spells them, joined by single backslashes (the checker
+  // let no empty name through): so a section is compared with the asked key at one go.
+  static std::string_view Joined(const std::vector<std::string_view>& names) {
+    if (names.empty()) return {};
+    const char* end = names.back().data() + names.back().size();
+    return {names.front().data(), static_cast<std::size_t>(end - names.front().data())};
+  }
+
+  // Whether the key at path `a` is the one at `b` or lies below it. No letter folds to a
+  // backslash, so the names compare as they would one by one.
+  static bool PathStartsWith(std::string_view a, std::string_view b) {
+    if (b.empty()) return true;
+    return a.size() >= b.size() && (a.size() == b.size() || a[b.size()] == '\\') &&
+           RegistryNamesEqual(a.substr(0, b.size()), b);
   }
 
   std::string_view root_name_;
-  std::span<const std::string> path_;
+  std::string key_;  // the asked path, joined
   std::optional<std::string_view> value_name_;
   bool in_key_ = false;  // after a section, not after a deletion
   bool at_key_ = false;  // in a section of the asked key

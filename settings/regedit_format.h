@@ -28,9 +28,10 @@ struct Regedit4Lookup {
   bool operator==(const Regedit4Lookup&) const = default;
 };
 
-// ParseRegedit4's answer at the key of `path` (and at its value `value_name`), found in
-// one pass over the text without building the tree: nullopt exactly where ParseRegedit4
-// gives nullopt. What a read of one setting needs, at a small part of a full parse's cost.
+// ParseRegedit4's answer at the key of `path` (names as SplitKeyPath gives them) and at
+// its value `value_name`, found in one pass over the text without building the tree:
+// nullopt exactly where ParseRegedit4 gives nullopt. What a read of one setting needs, at
+// a small part of a full parse's cost.
 std::optional<Regedit4Lookup> LookUpRegedit4(std::string_view text, std::string_view root_name,
                                              std::span<const std::string> path,
                                              std::optional<std::string_view> value_name);

@@ -62,7 +62,7 @@ std::optional<std::vector<std::string>> SplitKeyPath(std::string_view path) {
   return std::vector<std::string>(views.begin(), views.end());
 }
 
-std::string JoinKeyPath(const std::vector<std::string>& names) {
+std::string JoinKeyPath(std::span<const std::string> names) {
   std::string path;
   for (const auto& name : names) {
     if (!path.empty()) path += '\\';
