@@ -4,7 +4,8 @@
 // being written out; a text that does not must never be overwritten (an
 // empty file is an empty store). A read of one key and value without the
 // tree must give the whole parse's answer, at the keys and values the text
-// names (also those it deletes) and their prefixes.
+// names (also those it deletes) and their prefixes, and so must the same value
+// found again in the lines of its key's sections.
 #include <unistd.h>
 
 #include <algorithm>
@@ -98,7 +99,7 @@ void NamesInText(std::string_view text, std::size_t most,
 void CheckLookUps(std::string_view text, std::string_view root,
                   const std::optional<RegistryTreeKey>& tree) {
   // Each read passes over the whole text: a bound on the work of one input.
-  const std::size_t most = std::max<std::size_t>(4, 2'000'000 / (text.size() + 1));
+  const std::size_t most = std::max<std::size_t>(4, 200'000 / (text.size() + 1));
   std::vector<std::vector<std::string>> paths;
   std::vector<std::string> names;
   NamesInText(text, most, paths, names);
@@ -118,6 +119,11 @@ void CheckLookUps(std::string_view text, std::string_view root,
       const RegistryValue* value = key != nullptr && name ? key->FindValue(*name) : nullptr;
       Check(got->value.has_value() == (value != nullptr) && (!value || *got->value == *value),
             "a value read alone is not the tree's");
+      if (name) {
+        const auto again = FindRegedit4Value(got->bodies, *name);
+        Check(again.has_value() == (value != nullptr) && (!value || *again == *value),
+              "a value found again in its key's lines is not the tree's");
+      }
     }
   }
 }

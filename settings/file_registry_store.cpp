@@ -199,20 +199,30 @@ Loaded Load(const RootFiles& f) {
 }
 
 // One key (and one of its values) as the store holds it now, read without building the
-// tree: what every read of a setting does. Nullopt for a store that cannot be read.
-std::optional<Regedit4Lookup> LookUp(const RootFiles& f, std::span<const std::string> path,
-                                     std::optional<std::string_view> value_name) {
+// tree, with the text that the answer's bodies are views into.
+struct KeyRead {
+  StoreText text;
+  Regedit4Lookup found;
+};
+
+// What every read of a setting does. Nullopt for a store that cannot be read.
+std::optional<KeyRead> LookUp(const RootFiles& f, std::span<const std::string> path,
+                              std::optional<std::string_view> value_name) {
   if (!HasFullAccess(f)) return std::nullopt;
-  const StoreText loaded = LoadText(f.store);
-  switch (loaded.state) {
+  KeyRead read{LoadText(f.store), {}};
+  switch (read.text.state) {
     case LoadState::Unreadable:
       return std::nullopt;
     case LoadState::Missing:
-      return Regedit4Lookup{path.empty(), std::nullopt};  // an empty root
+      read.found.key_exists = path.empty();  // an empty root
+      return read;
     case LoadState::Loaded:
       break;
   }
-  return LookUpRegedit4(loaded.text(), f.root_name, path, value_name);
+  auto found = LookUpRegedit4(read.text.text(), f.root_name, path, value_name);
+  if (!found) return std::nullopt;
+  read.found = std::move(*found);
+  return read;
 }
 
 // Puts the text in place of the file: the old one stays whole until the rename.
@@ -302,20 +312,30 @@ bool Mutate(const RootFiles& f, Change&& change) {
   return ReplaceStore(*files, text);
 }
 
+// A key opened for reading keeps the text it was opened with for its first call: a
+// setting's read (the key opened, then its value read) passes over the file once. Every
+// other call reads the file again.
 class FileKey : public RegistryKey {
  public:
-  FileKey(RootFiles files, std::vector<std::string> path)
-      : files_(std::move(files)), path_(std::move(path)) {}
+  FileKey(RootFiles files, std::vector<std::string> path, std::optional<KeyRead> opened)
+      : files_(std::move(files)), path_(std::move(path)), opened_(std::move(opened)) {}
 
   ReadStatus ReadValue(std::string_view name, RegistryValue& value) override {
-    auto found = LookUp(files_, path_, name);
-    if (!found || !found->key_exists) return ReadStatus::Failed;
-    if (!found->value) return ReadStatus::Absent;
-    value = std::move(*found->value);
+    std::optional<RegistryValue> found;
+    if (const auto opened = TakeOpened()) {
+      found = FindRegedit4Value(opened->found.bodies, name);
+    } else {
+      auto read = LookUp(files_, path_, name);
+      if (!read || !read->found.key_exists) return ReadStatus::Failed;
+      found = std::move(read->found.value);
+    }
+    if (!found) return ReadStatus::Absent;
+    value = std::move(*found);
     return ReadStatus::Ok;
   }
 
   bool WriteValue(std::string_view name, const RegistryValue& value) override {
+    TakeOpened();
     if (!IsRegedit4Name(name)) return false;
     return Mutate(files_, [&](RegistryTreeKey& root) {
       RegistryTreeKey* key = root.Find(path_);
@@ -344,7 +364,10 @@ class FileKey : public RegistryKey {
   }
 
  private:
+  std::optional<KeyRead> TakeOpened() { return std::exchange(opened_, std::nullopt); }
+
   bool LoadKey(Loaded& loaded, const RegistryTreeKey*& key) {
+    TakeOpened();
     if (!HasFullAccess(files_)) return false;
     loaded = Load(files_);
     if (loaded.state == LoadState::Unreadable) return false;
@@ -354,6 +377,7 @@ class FileKey : public RegistryKey {
 
   RootFiles files_;
   std::vector<std::string> path_;
+  std::optional<KeyRead> opened_;  // the opening's text, until the first call
 };
 
 std::optional<std::vector<std::string>> StorablePath(std::string_view path) {
@@ -403,6 +427,7 @@ std::unique_ptr<RegistryKey> FileRegistryStore::OpenKey(RegistryRoot root, std::
   auto names = StorablePath(path);
   if (!names) return nullptr;
   RootFiles files = FilesOf(Folder(), root);
+  std::optional<KeyRead> opened;
   if (create) {
     const bool made = Mutate(files, [&](RegistryTreeKey& tree) {
       tree.Make(*names);
@@ -410,10 +435,10 @@ std::unique_ptr<RegistryKey> FileRegistryStore::OpenKey(RegistryRoot root, std::
     });
     if (!made) return nullptr;
   } else {
-    const auto found = LookUp(files, *names, std::nullopt);
-    if (!found || !found->key_exists) return nullptr;
+    opened = LookUp(files, *names, std::nullopt);
+    if (!opened || !opened->found.key_exists) return nullptr;
   }
-  return std::make_unique<FileKey>(std::move(files), std::move(*names));
+  return std::make_unique<FileKey>(std::move(files), std::move(*names), std::move(opened));
 }
 
 bool FileRegistryStore::DeleteKeyTree(RegistryRoot root, std::string_view path) {

@@ -165,7 +165,8 @@ bool ParseData(std::string_view data, std::string& scratch, RegistryValue* value
 //   Delete(names)         a deletion of that key (never the root);
 //   InKey()               whether value lines may follow (not after a deletion);
 //   Wants(name)           whether a value of that name is to be read, or only checked;
-//   SetValue(name, value) and RemoveValue(name), for the key of the last section.
+//   SetValue(name, value) and RemoveValue(name), for the key of the last section;
+//   EndSection(body)      the lines after a section's line, up to the next section's.
 // Everything is checked alike whatever the sink takes, so all sinks refuse the same texts.
 template <class Sink>
 class Parser {
@@ -177,16 +178,37 @@ class Parser {
     if (rest_.find('\0') != std::string_view::npos) return false;
     std::string_view line;
     if (!NextLine(line) || TrimRight(line) != kHeader) return false;
+    return Lines(true);
+  }
+
+  // The value lines of a section's body that a pass of Run handed to a sink (EndSection),
+  // read again; false where they are not such lines.
+  bool RunValues() { return Lines(false); }
+
+ private:
+  bool Lines(bool sections) {
+    std::string_view line;
     while (NextLine(line)) {
       line = Trim(line);
       if (line.empty() || line.front() == ';') continue;
-      const bool ok = line.front() == '[' ? Section(line) : Value(line);
-      if (!ok) return false;
+      if (line.front() != '[') {
+        if (!Value(line)) return false;
+        continue;
+      }
+      if (!sections) return false;
+      EndBody(line_start_);
+      if (!Section(line)) return false;
+      body_start_ = rest_.data();
     }
+    if (sections) EndBody(rest_.data());
     return true;
   }
 
- private:
+  // The lines since the last section's line, up to `end`, go to the sink with that section.
+  void EndBody(const char* end) {
+    if (sink_.InKey()) sink_.EndSection(std::string_view(body_start_, end - body_start_));
+  }
+
   bool Section(std::string_view line) {
     if (line.back() != ']') return false;
     std::string_view path = line.substr(1, line.size() - 2);
@@ -255,6 +277,7 @@ class Parser {
   // The next physical line of the text, without its line end; false at the end.
   bool NextLine(std::string_view& line) {
     if (rest_.empty()) return false;
+    line_start_ = rest_.data();
     const std::size_t end = FindAnyOf(rest_, 0, '\n');
     line = rest_.substr(0, end);
     rest_.remove_prefix(end == rest_.size() ? end : end + 1);
@@ -262,7 +285,9 @@ class Parser {
     return true;
   }
 
-  std::string_view rest_;  // the text after the lines read
+  std::string_view rest_;             // the text after the lines read
+  const char* line_start_ = nullptr;  // of the last line read
+  const char* body_start_ = nullptr;  // of the lines after the last section's line
   Sink& sink_;
   std::vector<std::string_view> names_;  // of the current section
   // Room kept from one line to the next, so that checking a line allocates nothing.
@@ -292,6 +317,7 @@ class TreeBuilder {
     current_->SetValue(name, std::move(value));
   }
   void RemoveValue(std::string_view name) { current_->RemoveValue(name); }
+  void EndSection(std::string_view) {}
 
   RegistryTreeKey Take() { return std::move(root_); }
 
@@ -348,6 +374,7 @@ class KeyLookup {
     if (PathStartsWith(key_, Joined(names))) {
       result_.key_exists = false;
       result_.value.reset();
+      result_.bodies.clear();
     }
   }
   bool InKey() const { return in_key_; }
@@ -357,6 +384,9 @@ class KeyLookup {
   void SetValue(std::string_view, RegistryValue&& value) { result_.value = std::move(value); }
   void RemoveValue(std::string_view name) {
     if (Wants(name)) result_.value.reset();
+  }
+  void EndSection(std::string_view body) {
+    if (at_key_) result_.bodies.push_back(body);
   }
 
   Regedit4Lookup Take() { return std::move(result_); }
@@ -504,6 +534,17 @@ std::optional<Regedit4Lookup> LookUpRegedit4(std::string_view text, std::string_
   KeyLookup lookup(root_name, path, value_name);
   if (!Parser(text, lookup).Run()) return std::nullopt;
   return lookup.Take();
+}
+
+std::optional<RegistryValue> FindRegedit4Value(std::span<const std::string_view> bodies,
+                                               std::string_view value_name) {
+  // The bodies are read as the root's sections, each after a line of it.
+  KeyLookup lookup({}, {}, value_name);
+  lookup.Open({});
+  for (const std::string_view body : bodies) {
+    if (!Parser(body, lookup).RunValues()) return std::nullopt;
+  }
+  return lookup.Take().value;
 }
 
 std::string FormatRegedit4(const RegistryTreeKey& root) {

@@ -168,10 +168,22 @@ TEST(Regedit4Lookup, GivesTheWholeParsesAnswerForEveryText) {
       if (texts.Below(5) != 0) value_name = texts.PickValueName().name;
       const auto expected = ParsedAnswer(text, path, value_name);
       const auto got = LookUpRegedit4(text, kRoot, path, value_name);
-      ASSERT_EQ(got, expected) << "text:\n"
-                               << text << "\n--- path of " << path.size() << " names, value "
-                               << (value_name ? "\"" + std::string(*value_name) + "\"" : "none")
-                               << ": expected " << Describe(expected) << ", got " << Describe(got);
+      const auto trace = [&] {
+        return "text:\n" + text + "\n--- path of " + std::to_string(path.size()) +
+               " names, value " + (value_name ? "\"" + std::string(*value_name) + "\"" : "none") +
+               ": expected " + Describe(expected) + ", got " + Describe(got);
+      };
+      ASSERT_EQ(got.has_value(), expected.has_value()) << trace();
+      if (!got) continue;
+      ASSERT_EQ(got->key_exists, expected->key_exists) << trace();
+      ASSERT_EQ(got->value, expected->value) << trace();
+      // The key's bodies give the same value again, and the same for any other name.
+      if (value_name) {
+        ASSERT_EQ(FindRegedit4Value(got->bodies, *value_name), expected->value) << trace();
+      }
+      const std::string_view other = texts.PickValueName().name;
+      ASSERT_EQ(FindRegedit4Value(got->bodies, other), ParsedAnswer(text, path, other)->value)
+          << trace() << "\n--- other value \"" << other << "\"";
       if (expected && expected->key_exists && !path.empty()) ++keys;
       if (expected && expected->value) ++values;
     }
@@ -217,6 +229,7 @@ TEST(Regedit4Lookup, LaterSectionsAndDeletionsOverrideEarlierOnes) {
     ASSERT_TRUE(got) << c.label;
     EXPECT_EQ(got->key_exists, c.key_exists) << c.label;
     EXPECT_EQ(got->value, c.value) << c.label;
+    EXPECT_EQ(FindRegedit4Value(got->bodies, "v"), c.value) << c.label;
   }
 }
 
