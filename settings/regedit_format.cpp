@@ -72,16 +72,9 @@ bool HasLineEndOrZero(std::string_view s) {
          s.find('\n') != std::string_view::npos;
 }
 
-// A quoted text at the start of s (s[0] == '"'); s is left after the closing quote. The
-// text is a view into s where it holds no escapes, else into `scratch`, which keeps its
-// room from one text to the next.
-std::optional<std::string_view> TakeQuoted(std::string_view& s, std::string& scratch) {
-  std::size_t stop = NextQuoteOrBackslash(s, 1);
-  if (stop < s.size() && s[stop] == '"') {
-    const std::string_view text = s.substr(1, stop - 1);
-    s.remove_prefix(stop + 1);
-    return text;
-  }
+// The rest of TakeQuoted, from the first backslash at `stop` on (or the end of the line).
+std::optional<std::string_view> TakeEscaped(std::string_view& s, std::string& scratch,
+                                            std::size_t stop) {
   scratch.clear();
   std::size_t i = 1;
   while (true) {
@@ -96,6 +89,19 @@ std::optional<std::string_view> TakeQuoted(std::string_view& s, std::string& scr
     i = stop + 2;
     stop = NextQuoteOrBackslash(s, i);
   }
+}
+
+// A quoted text at the start of s (s[0] == '"'); s is left after the closing quote. The
+// text is a view into s where it holds no escapes (nearly always: this part is inline),
+// else into `scratch`, which keeps its room from one text to the next.
+inline std::optional<std::string_view> TakeQuoted(std::string_view& s, std::string& scratch) {
+  const std::size_t stop = NextQuoteOrBackslash(s, 1);
+  if (stop < s.size() && s[stop] == '"') [[likely]] {
+    const std::string_view text = s.substr(1, stop - 1);
+    s.remove_prefix(stop + 1);
+    return text;
+  }
+  return TakeEscaped(s, scratch, stop);
 }
 
 // The bytes of a hex list, into `bytes` unless it is null (then the list is only checked).
