@@ -187,9 +187,15 @@ class Parser {
     return Lines(true);
   }
 
-  // The value lines of a section's body that a pass of Run handed to a sink (EndSection),
-  // read again; false where they are not such lines.
-  bool RunValues() { return Lines(false); }
+  // The value lines of a section's body that a pass of Run over a text that parsed handed
+  // to a sink (EndSection), read again. They were checked: only the lines of the values
+  // that the sink wants are read whole. A line that begins with a quote or '@' is a value's
+  // first line (as the continuation of a hex list it would not have parsed); every other
+  // line is a comment or a continuation.
+  bool RunValues() {
+    checked_ = true;
+    return Lines(false);
+  }
 
  private:
   bool Lines(bool sections) {
@@ -198,6 +204,7 @@ class Parser {
       line = Trim(line);
       if (line.empty() || line.front() == ';') continue;
       if (line.front() != '[') {
+        if (checked_ && line.front() != '"' && line.front() != '@') continue;
         if (!Value(line)) return false;
         continue;
       }
@@ -252,6 +259,7 @@ class Parser {
     } else {
       return false;
     }
+    if (checked_ && !sink_.Wants(name)) return true;
     line = TrimLeft(line);
     if (line.empty() || line.front() != '=') return false;
     std::string_view data = TrimLeft(line.substr(1));
@@ -294,6 +302,7 @@ class Parser {
   std::string_view rest_;             // the text after the lines read
   const char* line_start_ = nullptr;  // of the last line read
   const char* body_start_ = nullptr;  // of the lines after the last section's line
+  bool checked_ = false;              // lines that a pass of Run checked before
   Sink& sink_;
   std::vector<std::string_view> names_;  // of the current section
   // Room kept from one line to the next, so that checking a line allocates nothing.
