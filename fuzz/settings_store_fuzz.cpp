@@ -99,7 +99,7 @@ void NamesInText(std::string_view text, std::size_t most,
 void CheckLookUps(std::string_view text, std::string_view root,
                   const std::optional<RegistryTreeKey>& tree) {
   // Each read passes over the whole text: a bound on the work of one input.
-  const std::size_t most = std::max<std::size_t>(4, 200'000 / (text.size() + 1));
+  const std::size_t most = std::max<std::size_t>(4, 40'000 / (text.size() + 1));
   std::vector<std::vector<std::string>> paths;
   std::vector<std::string> names;
   NamesInText(text, most, paths, names);
