@@ -2,8 +2,10 @@
 // each against the file input and output that the call cannot avoid. The time per byte of
 // the store is the figure to watch: it must stay flat as the store grows.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <memory>
 #include <string>
 
 #include "bench/bench_support.h"
@@ -17,24 +19,29 @@ namespace {
 
 enum Shape { kSiblingKeys, kValuesInOneKey, kNestedKeys };
 
-// A store of `n` values: one in each of n sibling keys, all n in one key, or one in each
-// key of a tree that branches tenfold down to the depth n needs, in the order of the tree
-// as the store writes it.
+// The key of the i-th value of a store of that shape, below HKEY_LOCAL_MACHINE.
+std::string KeyOf(int i, Shape shape) {
+  std::string path = "\\SOFTWARE\\KELMAR\\VANTORA";
+  const std::string number = std::to_string(i);
+  if (shape == kSiblingKeys) path += "\\Key" + number;
+  if (shape == kNestedKeys) {
+    for (const char digit : number.substr(0, number.size() - 1)) {
+      path += "\\Level";
+      path += digit;
+    }
+    path += "\\Leaf" + number;
+  }
+  return path;
+}
+
+// A store of `n` values "Setting<i>" = "value <i>": one in each of n sibling keys, all n
+// in one key, or one in each key of a tree that branches tenfold down to the depth n
+// needs, in the order of the tree as the store writes it.
 std::string MakeStore(int n, Shape shape) {
   std::string text = "REGEDIT4\n\n";
-  const std::string base = "[HKEY_LOCAL_MACHINE\\SOFTWARE\\KELMAR\\VANTORA";
-  if (shape == kValuesInOneKey) text += base + "]\n";
   for (int i = 0; i < n; ++i) {
     const std::string number = std::to_string(i);
-    if (shape == kSiblingKeys) text += base + "\\Key" + number + "]\n";
-    if (shape == kNestedKeys) {
-      std::string path = base;
-      for (const char digit : number.substr(0, number.size() - 1)) {
-        path += "\\Level";
-        path += digit;
-      }
-      text += path + "\\Leaf" + number + "]\n";
-    }
+    if (i == 0 || shape != kValuesInOneKey) text += "[HKEY_LOCAL_MACHINE" + KeyOf(i, shape) + "]\n";
     text += "\"Setting" + number + "\"=\"value " + number + "\"\n";
     if (shape != kValuesInOneKey) text += "\n";
   }
@@ -43,13 +50,21 @@ std::string MakeStore(int n, Shape shape) {
   return FormatRegedit4(*ParseRegedit4(text, "HKEY_LOCAL_MACHINE"));
 }
 
-std::string ReadBytes(const char* name) {
-  std::string text;
+// The cheapest way to have the file's bytes: its size from fstat, one buffer of that size
+// that nothing clears, and reads into it up to the end.
+std::size_t ReadBytes(const char* name) {
   const int fd = ::open(name, O_RDONLY | O_CLOEXEC);
-  char buf[8192];
-  for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) text.append(buf, n);
+  struct stat st {};
+  ::fstat(fd, &st);
+  const std::size_t room = static_cast<std::size_t>(st.st_size) + 1;
+  const auto bytes = std::make_unique_for_overwrite<char[]>(room);
+  std::size_t size = 0;
+  for (ssize_t n; (n = ::read(fd, bytes.get() + size, room - size)) > 0;) {
+    size += static_cast<std::size_t>(n);
+  }
   ::close(fd);
-  return text;
+  benchmark::DoNotOptimize(bytes.get());
+  return size;
 }
 
 void Report(benchmark::State& state, double seconds, std::size_t bytes) {
@@ -71,7 +86,8 @@ struct StoreFixture {
   std::string text;
 };
 
-// One read of a setting: the whole file read and parsed, against reading its bytes.
+// One read of a setting whose key is not there (the first start's question whether the
+// association was offered), against reading the file's bytes.
 void BM_StoreRead(benchmark::State& state) {
   StoreFixture f(static_cast<int>(state.range(0)), static_cast<Shape>(state.range(1)));
   if (ReadProgramString("Missing", "default") != "default") {
@@ -81,6 +97,25 @@ void BM_StoreRead(benchmark::State& state) {
   const double seconds = TimeAgainstFloor(
       state, [&] { benchmark::DoNotOptimize(ReadBytes("HKEY_LOCAL_MACHINE.reg")); },
       [&] { benchmark::DoNotOptimize(ReadSharedString("Missing", "default")); });
+  Report(state, seconds, f.text.size());
+}
+
+// One read of a setting that is there, the store's middle one: its key opened, then its
+// value read.
+void BM_StoreReadPresent(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const auto shape = static_cast<Shape>(state.range(1));
+  StoreFixture f(n, shape);
+  const std::string key = KeyOf(n / 2, shape);
+  const std::string name = "Setting" + std::to_string(n / 2);
+  const std::string expected = "value " + std::to_string(n / 2);
+  if (ReadKeyString(key, name, "default") != expected) {
+    state.SkipWithError("the store does not read");
+    return;
+  }
+  const double seconds = TimeAgainstFloor(
+      state, [&] { benchmark::DoNotOptimize(ReadBytes("HKEY_LOCAL_MACHINE.reg")); },
+      [&] { benchmark::DoNotOptimize(ReadKeyString(key, name, "default")); });
   Report(state, seconds, f.text.size());
 }
 
@@ -118,6 +153,7 @@ void StoreSizes(benchmark::internal::Benchmark* b) {
 }
 
 BENCHMARK(BM_StoreRead)->Apply(StoreSizes);
+BENCHMARK(BM_StoreReadPresent)->Apply(StoreSizes);
 BENCHMARK(BM_StoreWrite)->Apply(StoreSizes);
 
 }  // namespace

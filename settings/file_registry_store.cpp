@@ -11,9 +11,11 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -124,17 +126,20 @@ bool HasFullAccess(const RootFiles& f) {
 
 enum class LoadState { Missing, Loaded, Unreadable };
 
-struct Loaded {
+// The bytes of a store, in a buffer that is not cleared before the read fills it.
+struct StoreText {
   LoadState state = LoadState::Unreadable;
-  RegistryTreeKey tree;
-  std::string text;
+  std::unique_ptr<char[]> bytes;
+  std::size_t size = 0;
+
+  std::string_view text() const { return {bytes.get(), size}; }
 };
 
-// Reads the store (through its links). Only a regular file is read; opening one never
-// waits, for a pipe put in its place.
-Loaded Load(const fs::path& store, const std::string& root_name) {
-  Loaded loaded;
-  loaded.tree = RegistryTreeKey(root_name);
+// Reads the store's text (through its links). Only a regular file is read; opening one
+// never waits, for a pipe put in its place. Loaded means a text to parse, which may still
+// not parse.
+StoreText LoadText(const fs::path& store) {
+  StoreText loaded;
   Fd fd(::open(store.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   if (fd.get() < 0) {
     if (errno == ENOENT) loaded.state = LoadState::Missing;
@@ -142,30 +147,47 @@ Loaded Load(const fs::path& store, const std::string& root_name) {
   }
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return loaded;
-  // Read straight into the text, sized by the file's own size (one byte more, so that
+  // Read straight into the buffer, sized by the file's own size (one byte more, so that
   // the end is seen in the first pass); it may still grow or shrink under the read.
-  std::size_t size = 0;
-  loaded.text.resize(std::min<std::size_t>(static_cast<std::size_t>(st.st_size), kMaxStoreSize) +
-                     1);
+  std::size_t room = std::min<std::size_t>(static_cast<std::size_t>(st.st_size), kMaxStoreSize) + 1;
+  loaded.bytes = std::make_unique_for_overwrite<char[]>(room);
+  std::size_t& size = loaded.size;
   while (true) {
-    if (size == loaded.text.size()) {
+    if (size == room) {
       if (size > kMaxStoreSize) return loaded;
-      loaded.text.resize(std::min(2 * size, kMaxStoreSize + 1));
+      room = std::min(2 * size, kMaxStoreSize + 1);
+      auto more = std::make_unique_for_overwrite<char[]>(room);
+      std::memcpy(more.get(), loaded.bytes.get(), size);
+      loaded.bytes = std::move(more);
     }
-    const ssize_t n = ::read(fd.get(), loaded.text.data() + size, loaded.text.size() - size);
+    const ssize_t n = ::read(fd.get(), loaded.bytes.get() + size, room - size);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return loaded;
     if (n == 0) break;
     size += static_cast<std::size_t>(n);
   }
-  loaded.text.resize(size);
   // An empty file (left by a tool or a full disk) holds nothing to keep: it
   // reads as a missing one, and the first write fills it.
-  if (loaded.text.empty()) {
-    loaded.state = LoadState::Missing;
+  loaded.state = size == 0 ? LoadState::Missing : LoadState::Loaded;
+  return loaded;
+}
+
+struct Loaded {
+  LoadState state = LoadState::Unreadable;
+  RegistryTreeKey tree;
+  StoreText text;
+};
+
+// The store read and parsed whole, for a change to it.
+Loaded Load(const fs::path& store, const std::string& root_name) {
+  Loaded loaded;
+  loaded.tree = RegistryTreeKey(root_name);
+  loaded.text = LoadText(store);
+  if (loaded.text.state != LoadState::Loaded) {
+    loaded.state = loaded.text.state;
     return loaded;
   }
-  auto tree = ParseRegedit4(loaded.text, root_name);
+  auto tree = ParseRegedit4(loaded.text.text(), root_name);
   if (!tree) return loaded;
   loaded.tree = std::move(*tree);
   loaded.state = LoadState::Loaded;
@@ -174,6 +196,33 @@ Loaded Load(const fs::path& store, const std::string& root_name) {
 
 Loaded Load(const RootFiles& f) {
   return Load(f.store, f.root_name);
+}
+
+// One key (and one of its values) as the store holds it now, read without building the
+// tree, with the text that the answer's bodies are views into.
+struct KeyRead {
+  StoreText text;
+  Regedit4Lookup found;
+};
+
+// What every read of a setting does. Nullopt for a store that cannot be read.
+std::optional<KeyRead> LookUp(const RootFiles& f, std::span<const std::string> path,
+                              std::optional<std::string_view> value_name) {
+  if (!HasFullAccess(f)) return std::nullopt;
+  KeyRead read{LoadText(f.store), {}};
+  switch (read.text.state) {
+    case LoadState::Unreadable:
+      return std::nullopt;
+    case LoadState::Missing:
+      read.found.key_exists = path.empty();  // an empty root
+      return read;
+    case LoadState::Loaded:
+      break;
+  }
+  auto found = LookUpRegedit4(read.text.text(), f.root_name, path, value_name);
+  if (!found) return std::nullopt;
+  read.found = std::move(*found);
+  return read;
 }
 
 // Puts the text in place of the file: the old one stays whole until the rename.
@@ -257,28 +306,36 @@ bool Mutate(const RootFiles& f, Change&& change) {
   if (loaded.state == LoadState::Unreadable) return false;
   if (!change(loaded.tree)) return false;
   const std::string text = FormatRegedit4(loaded.tree);
-  if (loaded.state == LoadState::Loaded && text == loaded.text) return true;
+  if (loaded.state == LoadState::Loaded && text == loaded.text.text()) return true;
   // A store too big to be read again is not written: the old one stays usable.
   if (text.size() > kMaxStoreSize) return false;
   return ReplaceStore(*files, text);
 }
 
+// A key opened for reading keeps the text it was opened with for its first call: a
+// setting's read (the key opened, then its value read) passes over the file once. Every
+// other call reads the file again.
 class FileKey : public RegistryKey {
  public:
-  FileKey(RootFiles files, std::vector<std::string> path)
-      : files_(std::move(files)), path_(std::move(path)) {}
+  FileKey(RootFiles files, std::vector<std::string> path, std::optional<KeyRead> opened)
+      : files_(std::move(files)), path_(std::move(path)), opened_(std::move(opened)) {}
 
   ReadStatus ReadValue(std::string_view name, RegistryValue& value) override {
-    const RegistryTreeKey* key = nullptr;
-    Loaded loaded;
-    if (!LoadKey(loaded, key)) return ReadStatus::Failed;
-    const RegistryValue* found = key->FindValue(name);
-    if (found == nullptr) return ReadStatus::Absent;
-    value = *found;
+    std::optional<RegistryValue> found;
+    if (const auto opened = TakeOpened()) {
+      found = FindRegedit4Value(opened->found.bodies, name);
+    } else {
+      auto read = LookUp(files_, path_, name);
+      if (!read || !read->found.key_exists) return ReadStatus::Failed;
+      found = std::move(read->found.value);
+    }
+    if (!found) return ReadStatus::Absent;
+    value = std::move(*found);
     return ReadStatus::Ok;
   }
 
   bool WriteValue(std::string_view name, const RegistryValue& value) override {
+    TakeOpened();
     if (!IsRegedit4Name(name)) return false;
     return Mutate(files_, [&](RegistryTreeKey& root) {
       RegistryTreeKey* key = root.Find(path_);
@@ -307,7 +364,10 @@ class FileKey : public RegistryKey {
   }
 
  private:
+  std::optional<KeyRead> TakeOpened() { return std::exchange(opened_, std::nullopt); }
+
   bool LoadKey(Loaded& loaded, const RegistryTreeKey*& key) {
+    TakeOpened();
     if (!HasFullAccess(files_)) return false;
     loaded = Load(files_);
     if (loaded.state == LoadState::Unreadable) return false;
@@ -317,6 +377,7 @@ class FileKey : public RegistryKey {
 
   RootFiles files_;
   std::vector<std::string> path_;
+  std::optional<KeyRead> opened_;  // the opening's text, until the first call
 };
 
 std::optional<std::vector<std::string>> StorablePath(std::string_view path) {
@@ -366,6 +427,7 @@ std::unique_ptr<RegistryKey> FileRegistryStore::OpenKey(RegistryRoot root, std::
   auto names = StorablePath(path);
   if (!names) return nullptr;
   RootFiles files = FilesOf(Folder(), root);
+  std::optional<KeyRead> opened;
   if (create) {
     const bool made = Mutate(files, [&](RegistryTreeKey& tree) {
       tree.Make(*names);
@@ -373,13 +435,10 @@ std::unique_ptr<RegistryKey> FileRegistryStore::OpenKey(RegistryRoot root, std::
     });
     if (!made) return nullptr;
   } else {
-    if (!HasFullAccess(files)) return nullptr;
-    Loaded loaded = Load(files);
-    if (loaded.state == LoadState::Unreadable || loaded.tree.Find(*names) == nullptr) {
-      return nullptr;
-    }
+    opened = LookUp(files, *names, std::nullopt);
+    if (!opened || !opened->found.key_exists) return nullptr;
   }
-  return std::make_unique<FileKey>(std::move(files), std::move(*names));
+  return std::make_unique<FileKey>(std::move(files), std::move(*names), std::move(opened));
 }
 
 bool FileRegistryStore::DeleteKeyTree(RegistryRoot root, std::string_view path) {

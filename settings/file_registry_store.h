@@ -9,7 +9,10 @@
 
 namespace vantora {
 
-// Each root is the file "<root name>.reg" in one folder, read at every call. A write locks
+// Each root is the file "<root name>.reg" in one folder, read at every call; only a value
+// read as the first call on a key opened for reading is found in the text the key was
+// opened with, so that a setting's read passes over the file once. A read follows its key
+// through the text without building the tree, with the whole parse's answer. A write locks
 // "<file>.lock" beside the file (waiting its turn behind other writers, for a few seconds
 // at most), reads it again, applies its one change, writes
 // "<file>.tmp" beside it, syncs it and renames it over the file, so that neither a second

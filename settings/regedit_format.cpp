@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "settings/byte_search.h"
 #include "settings/registry_path.h"
 
 namespace vantora {
@@ -15,14 +16,22 @@ namespace {
 constexpr std::string_view kHeader = "REGEDIT4";
 constexpr std::string_view kBlanks = " \t";
 
+// Blanks are trimmed with plain loops: there are rarely any, and a search through a set of
+// characters calls memchr for every byte it tests.
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
+
 std::string_view TrimLeft(std::string_view s) {
-  const auto pos = s.find_first_not_of(kBlanks);
-  return pos == std::string_view::npos ? std::string_view{} : s.substr(pos);
+  std::size_t i = 0;
+  while (i < s.size() && IsBlank(s[i])) ++i;
+  return s.substr(i);
 }
 
 std::string_view TrimRight(std::string_view s) {
-  const auto pos = s.find_last_not_of(kBlanks);
-  return pos == std::string_view::npos ? std::string_view{} : s.substr(0, pos + 1);
+  std::size_t n = s.size();
+  while (n > 0 && IsBlank(s[n - 1])) --n;
+  return s.substr(0, n);
 }
 
 std::string_view Trim(std::string_view s) {
@@ -52,30 +61,10 @@ std::optional<std::uint32_t> ParseHexNumber(std::string_view s, std::size_t max_
   return n;
 }
 
-// Finds the quotes and backslashes of a text in turn with memchr; each search goes on
-// from where it stopped, so every byte is passed over once by each.
-class QuoteScanner {
- public:
-  explicit QuoteScanner(std::string_view s) : s_(s) {}
-  // The first quote or backslash at or after `from`, or the text's size.
-  std::size_t Next(std::size_t from) {
-    if (quote_ < from || !started_) quote_ = Find('"', from);
-    if (slash_ < from || !started_) slash_ = Find('\\', from);
-    started_ = true;
-    return std::min(quote_, slash_);
-  }
-
- private:
-  std::size_t Find(char c, std::size_t from) const {
-    const void* hit = std::memchr(s_.data() + from, c, s_.size() - from);
-    return hit == nullptr ? s_.size()
-                          : static_cast<std::size_t>(static_cast<const char*>(hit) - s_.data());
-  }
-
-  std::string_view s_;
-  std::size_t quote_ = 0, slash_ = 0;
-  bool started_ = false;
-};
+// The first quote or backslash at or after `from`, or the text's size.
+std::size_t NextQuoteOrBackslash(std::string_view s, std::size_t from) {
+  return FindAnyOf(s, from, '"', '\\');
+}
 
 // Three passes of memchr: quicker than one that tests each byte three ways.
 bool HasLineEndOrZero(std::string_view s) {
@@ -83,183 +72,286 @@ bool HasLineEndOrZero(std::string_view s) {
          s.find('\n') != std::string_view::npos;
 }
 
-// A quoted text at the start of s (s[0] == '"'); s is left after the closing quote.
-std::optional<std::string> TakeQuoted(std::string_view& s) {
-  std::string out;
-  QuoteScanner scan(s);
+// The rest of TakeQuoted, from the first backslash at `stop` on (or the end of the line).
+std::optional<std::string_view> TakeEscaped(std::string_view& s, std::string& scratch,
+                                            std::size_t stop) {
+  scratch.clear();
   std::size_t i = 1;
   while (true) {
-    const std::size_t stop = scan.Next(i);
     if (stop == s.size()) return std::nullopt;  // no closing quote on the line
-    // Room for the whole text and the zero a string value ends in, where it has no escapes.
-    if (out.empty()) out.reserve(stop - i + 1);
-    out.append(s.substr(i, stop - i));
+    scratch.append(s.substr(i, stop - i));
     if (s[stop] == '"') {
       s.remove_prefix(stop + 1);
-      return out;
+      return std::string_view(scratch);
     }
     if (stop + 1 >= s.size() || (s[stop + 1] != '\\' && s[stop + 1] != '"')) return std::nullopt;
-    out += s[stop + 1];
+    scratch += s[stop + 1];
     i = stop + 2;
+    stop = NextQuoteOrBackslash(s, i);
   }
 }
 
-std::optional<std::string> ParseHexList(std::string_view list) {
-  std::string bytes;
+// A quoted text at the start of s (s[0] == '"'); s is left after the closing quote. The
+// text is a view into s where it holds no escapes (nearly always: this part is inline),
+// else into `scratch`, which keeps its room from one text to the next.
+inline std::optional<std::string_view> TakeQuoted(std::string_view& s, std::string& scratch) {
+  const std::size_t stop = NextQuoteOrBackslash(s, 1);
+  if (stop < s.size() && s[stop] == '"') [[likely]] {
+    const std::string_view text = s.substr(1, stop - 1);
+    s.remove_prefix(stop + 1);
+    return text;
+  }
+  return TakeEscaped(s, scratch, stop);
+}
+
+// The bytes of a hex list, into `bytes` unless it is null (then the list is only checked).
+bool ParseHexList(std::string_view list, std::string* bytes) {
+  if (bytes != nullptr) bytes->clear();
   list = Trim(list);
-  if (list.empty()) return bytes;
+  if (list.empty()) return true;
   std::size_t start = 0;
   while (start <= list.size()) {
-    auto end = list.find(',', start);
-    if (end == std::string_view::npos) end = list.size();
+    const std::size_t end = FindAnyOf(list, start, ',');
     const std::string_view item = Trim(list.substr(start, end - start));
     if (item.empty()) {
       if (end == list.size()) break;  // a comma before the end of the list
-      return std::nullopt;
+      return false;
     }
     const auto byte = ParseHexNumber(item, 2);
-    if (!byte) return std::nullopt;
-    bytes += static_cast<char>(*byte);
+    if (!byte) return false;
+    if (bytes != nullptr) *bytes += static_cast<char>(*byte);
     start = end + 1;
   }
-  return bytes;
+  return true;
 }
 
-std::optional<RegistryValue> ParseData(std::string_view data) {
+// The value that the data of a value line stands for, into `value` unless it is null (then
+// the data is only checked). `scratch` is TakeQuoted's.
+bool ParseData(std::string_view data, std::string& scratch, RegistryValue* value) {
   if (!data.empty() && data.front() == '"') {
-    auto text = TakeQuoted(data);
-    if (!text || !Trim(data).empty()) return std::nullopt;
-    text->push_back('\0');
-    return RegistryValue{kRegSz, std::move(*text)};
+    const auto text = TakeQuoted(data, scratch);
+    if (!text || !Trim(data).empty()) return false;
+    if (value != nullptr) {
+      value->type = kRegSz;
+      value->data.assign(*text);
+      value->data.push_back('\0');
+    }
+    return true;
   }
   if (StartsWithNoCase(data, "dword:")) {
     const auto n = ParseHexNumber(Trim(data.substr(6)), 8);
-    if (!n) return std::nullopt;
-    std::string bytes(4, '\0');
-    for (int i = 0; i < 4; ++i) bytes[i] = static_cast<char>((*n >> (8 * i)) & 0xFF);
-    return RegistryValue{kRegDword, bytes};
+    if (!n) return false;
+    if (value != nullptr) {
+      value->type = kRegDword;
+      value->data.assign(4, '\0');
+      for (int i = 0; i < 4; ++i) value->data[i] = static_cast<char>((*n >> (8 * i)) & 0xFF);
+    }
+    return true;
   }
+  std::string* bytes = value != nullptr ? &value->data : nullptr;
   if (StartsWithNoCase(data, "hex:")) {
-    auto bytes = ParseHexList(data.substr(4));
-    if (!bytes) return std::nullopt;
-    return RegistryValue{kRegBinary, *bytes};
+    if (!ParseHexList(data.substr(4), bytes)) return false;
+    if (value != nullptr) value->type = kRegBinary;
+    return true;
   }
   if (StartsWithNoCase(data, "hex(")) {
     const auto close = data.find("):");
-    if (close == std::string_view::npos) return std::nullopt;
+    if (close == std::string_view::npos) return false;
     const auto type = ParseHexNumber(data.substr(4, close - 4), 8);
-    auto bytes = ParseHexList(data.substr(close + 2));
-    if (!type || !bytes) return std::nullopt;
-    return RegistryValue{*type, *bytes};
+    if (!type || !ParseHexList(data.substr(close + 2), bytes)) return false;
+    if (value != nullptr) value->type = *type;
+    return true;
   }
-  return std::nullopt;
+  return false;
 }
 
+// The text read line by line, each line checked; what the lines mean goes to the sink:
+//   RootName()            the root that every section must lie under;
+//   Open(names)           a section of the key at these names below the root;
+//   Delete(names)         a deletion of that key (never the root);
+//   InKey()               whether value lines may follow (not after a deletion);
+//   Wants(name)           whether a value of that name is to be read, or only checked;
+//   SetValue(name, value) and RemoveValue(name), for the key of the last section;
+//   EndSection(body)      the lines after a section's line, up to the next section's.
+// Everything is checked alike whatever the sink takes, so all sinks refuse the same texts.
+template <class Sink>
 class Parser {
  public:
-  Parser(std::string_view text, std::string_view root_name)
-      : rest_(text), root_(std::string(root_name)) {}
+  Parser(std::string_view text, Sink& sink) : rest_(text), sink_(sink) {}
 
-  std::optional<RegistryTreeKey> Run() {
+  // False for a text that is not a store.
+  bool Run() {
+    if (rest_.find('\0') != std::string_view::npos) return false;
     std::string_view line;
-    if (!NextLine(line) || TrimRight(line) != kHeader) return std::nullopt;
-    while (NextLine(line)) {
-      line = Trim(line);
-      if (line.empty() || line.front() == ';') continue;
-      const bool ok = line.front() == '[' ? Section(line) : Value(line);
-      if (!ok) return std::nullopt;
-    }
-    return std::move(root_);
+    if (!NextLine(line) || TrimRight(line) != kHeader) return false;
+    return Lines(true);
+  }
+
+  // The value lines of a section's body that a pass of Run over a text that parsed handed
+  // to a sink (EndSection), read again. They were checked: only the lines of the values
+  // that the sink wants are read whole. A line that begins with a quote or '@' is a value's
+  // first line (as the continuation of a hex list it would not have parsed); every other
+  // line is a comment or a continuation.
+  bool RunValues() {
+    checked_ = true;
+    return Lines(false);
   }
 
  private:
+  bool Lines(bool sections) {
+    std::string_view line;
+    while (NextLine(line)) {
+      line = Trim(line);
+      if (line.empty() || line.front() == ';') continue;
+      if (line.front() != '[') {
+        if (checked_ && line.front() != '"' && line.front() != '@') continue;
+        if (!Value(line)) return false;
+        continue;
+      }
+      if (!sections) return false;
+      EndBody(line_start_);
+      if (!Section(line)) return false;
+      body_start_ = rest_.data();
+    }
+    if (sections) EndBody(rest_.data());
+    return true;
+  }
+
+  // The lines since the last section's line, up to `end`, go to the sink with that section.
+  void EndBody(const char* end) {
+    if (sink_.InKey()) sink_.EndSection(std::string_view(body_start_, end - body_start_));
+  }
+
   bool Section(std::string_view line) {
     if (line.back() != ']') return false;
     std::string_view path = line.substr(1, line.size() - 2);
     const bool deletion = !path.empty() && path.front() == '-';
     if (deletion) path.remove_prefix(1);
-    const auto slash = path.find('\\');
-    if (!RegistryNamesEqual(path.substr(0, slash), root_.name())) return false;
+    const std::size_t slash = FindAnyOf(path, 0, '\\');
+    if (!RegistryNamesEqual(path.substr(0, slash), sink_.RootName())) return false;
     names_.clear();
-    if (slash != std::string_view::npos) {
+    if (slash != path.size()) {
       // A trailing backslash or an empty path after the root is not regedit's syntax.
       if (!SplitKeyPathViews(path.substr(slash + 1), names_) || names_.empty() ||
           path.back() == '\\') {
         return false;
       }
     }
-    current_ = nullptr;
     if (!deletion) {
-      current_ = &Make();
+      sink_.Open(names_);
       return true;
     }
     if (names_.empty()) return false;  // the root itself cannot go
-    // The keys of the previous path may go with this one.
-    made_.clear();
-    RegistryTreeKey* parent = &root_;
-    for (std::size_t i = 0; parent != nullptr && i + 1 < names_.size(); ++i) {
-      parent = parent->FindChild(names_[i]);
-    }
-    if (parent != nullptr) parent->RemoveChild(names_.back());
+    sink_.Delete(names_);
     return true;
-  }
-
-  // The key of names_, made with the keys above it when missing. Sections follow each
-  // other in the order of the tree, so the keys of the previous section's path are taken
-  // again as far as its names are the same bytes, without looking them up.
-  RegistryTreeKey& Make() {
-    std::size_t same = 0;
-    while (same < names_.size() && same < made_.size() && names_[same] == made_[same].name) {
-      ++same;
-    }
-    made_.resize(same);
-    RegistryTreeKey* key = same == 0 ? &root_ : made_.back().key;
-    for (std::size_t i = same; i < names_.size(); ++i) {
-      key = &key->Child(names_[i]);
-      made_.push_back({names_[i], key});
-    }
-    return *key;
   }
 
   bool Value(std::string_view line) {
     // Values belong to the section above them; after a deletion there is none.
-    if (current_ == nullptr) return false;
-    std::string name;
+    if (!sink_.InKey()) return false;
+    std::string_view name;
     if (line.front() == '@') {
       line.remove_prefix(1);
     } else if (line.front() == '"') {
-      auto quoted = TakeQuoted(line);
+      const auto quoted = TakeQuoted(line, name_scratch_);
       if (!quoted) return false;
-      name = std::move(*quoted);
+      name = *quoted;
     } else {
       return false;
     }
+    if (checked_ && !sink_.Wants(name)) return true;
     line = TrimLeft(line);
     if (line.empty() || line.front() != '=') return false;
     std::string_view data = TrimLeft(line.substr(1));
     if (data == "-") {
-      current_->RemoveValue(name);
+      sink_.RemoveValue(name);
       return true;
     }
     // regedit continues a long hex list on the next lines with a trailing backslash. Each
     // line is appended in place: a value of many lines reads in time linear in its size.
-    std::string joined;
     if (StartsWithNoCase(data, "hex")) {
-      joined = data;
+      joined_ = data;
       while (true) {
-        const auto last = joined.find_last_not_of(kBlanks);
-        if (last == std::string::npos || joined[last] != '\\') break;
-        joined.resize(last);
+        const auto last = joined_.find_last_not_of(kBlanks);
+        if (last == std::string::npos || joined_[last] != '\\') break;
+        joined_.resize(last);
         std::string_view next;
         if (!NextLine(next)) return false;
-        joined += Trim(next);
+        joined_ += Trim(next);
       }
-      data = joined;
+      data = joined_;
     }
-    auto value = ParseData(data);
-    if (!value) return false;
-    current_->SetValue(name, std::move(*value));
+    if (!sink_.Wants(name)) return ParseData(data, data_scratch_, nullptr);
+    RegistryValue value;
+    if (!ParseData(data, data_scratch_, &value)) return false;
+    sink_.SetValue(name, std::move(value));
     return true;
+  }
+
+  // The next physical line of the text, without its line end; false at the end.
+  bool NextLine(std::string_view& line) {
+    if (rest_.empty()) return false;
+    line_start_ = rest_.data();
+    const std::size_t end = FindAnyOf(rest_, 0, '\n');
+    line = rest_.substr(0, end);
+    rest_.remove_prefix(end == rest_.size() ? end : end + 1);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    return true;
+  }
+
+  std::string_view rest_;             // the text after the lines read
+  const char* line_start_ = nullptr;  // of the last line read
+  const char* body_start_ = nullptr;  // of the lines after the last section's line
+  bool checked_ = false;              // lines that a pass of Run checked before
+  Sink& sink_;
+  std::vector<std::string_view> names_;  // of the current section
+  // Room kept from one line to the next, so that checking a line allocates nothing.
+  std::string name_scratch_, data_scratch_, joined_;
+};
+
+// The sink that builds the whole tree.
+class TreeBuilder {
+ public:
+  explicit TreeBuilder(std::string_view root_name) : root_(std::string(root_name)) {}
+
+  std::string_view RootName() const { return root_.name(); }
+  void Open(const std::vector<std::string_view>& names) { current_ = &Make(names); }
+  void Delete(const std::vector<std::string_view>& names) {
+    current_ = nullptr;
+    // The keys of the previous path may go with this one.
+    made_.clear();
+    RegistryTreeKey* parent = &root_;
+    for (std::size_t i = 0; parent != nullptr && i + 1 < names.size(); ++i) {
+      parent = parent->FindChild(names[i]);
+    }
+    if (parent != nullptr) parent->RemoveChild(names.back());
+  }
+  bool InKey() const { return current_ != nullptr; }
+  bool Wants(std::string_view) const { return true; }
+  void SetValue(std::string_view name, RegistryValue&& value) {
+    current_->SetValue(name, std::move(value));
+  }
+  void RemoveValue(std::string_view name) { current_->RemoveValue(name); }
+  void EndSection(std::string_view) {}
+
+  RegistryTreeKey Take() { return std::move(root_); }
+
+ private:
+  // The key of the names, made with the keys above it when missing. Sections follow each
+  // other in the order of the tree, so the keys of the previous section's path are taken
+  // again as far as its names are the same bytes, without looking them up.
+  RegistryTreeKey& Make(const std::vector<std::string_view>& names) {
+    std::size_t same = 0;
+    while (same < names.size() && same < made_.size() && names[same] == made_[same].name) {
+      ++same;
+    }
+    made_.resize(same);
+    RegistryTreeKey* key = same == 0 ? &root_ : made_.back().key;
+    for (std::size_t i = same; i < names.size(); ++i) {
+      key = &key->Child(names[i]);
+      made_.push_back({names[i], key});
+    }
+    return *key;
   }
 
   struct MadeKey {
@@ -267,28 +359,82 @@ class Parser {
     RegistryTreeKey* key;
   };
 
-  // The next physical line of the text, without its line end; false at the end.
-  bool NextLine(std::string_view& line) {
-    if (rest_.empty()) return false;
-    const auto end = rest_.find('\n');
-    line = rest_.substr(0, end);
-    rest_.remove_prefix(end == std::string_view::npos ? rest_.size() : end + 1);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    return true;
-  }
-
-  std::string_view rest_;  // the text after the lines read
   RegistryTreeKey root_;
   RegistryTreeKey* current_ = nullptr;
-  std::vector<std::string_view> names_;  // of the current section
-  std::vector<MadeKey> made_;            // the keys of the last section's path
+  std::vector<MadeKey> made_;  // the keys of the last section's path
+};
+
+// The sink that follows one key through the text: later sections and deletions override
+// earlier ones as they do in the tree, so the answer is the tree's.
+class KeyLookup {
+ public:
+  KeyLookup(std::string_view root_name, std::span<const std::string> path,
+            std::optional<std::string_view> value_name)
+      : root_name_(root_name), key_(JoinKeyPath(path)), value_name_(value_name) {
+    result_.key_exists = path.empty();  // the root is always there
+  }
+
+  std::string_view RootName() const { return root_name_; }
+  void Open(const std::vector<std::string_view>& names) {
+    in_key_ = true;
+    const std::string_view section = Joined(names);
+    const bool below = PathStartsWith(section, key_);
+    // A section of the key or of one below it makes the key.
+    if (below) result_.key_exists = true;
+    at_key_ = below && section.size() == key_.size();
+  }
+  void Delete(const std::vector<std::string_view>& names) {
+    in_key_ = at_key_ = false;
+    // A deletion of the key or of one above it takes the key with all its values.
+    if (PathStartsWith(key_, Joined(names))) {
+      result_.key_exists = false;
+      result_.value.reset();
+      result_.bodies.clear();
+    }
+  }
+  bool InKey() const { return in_key_; }
+  bool Wants(std::string_view name) const {
+    return at_key_ && value_name_ && RegistryNamesEqual(name, *value_name_);
+  }
+  void SetValue(std::string_view, RegistryValue&& value) { result_.value = std::move(value); }
+  void RemoveValue(std::string_view name) {
+    if (Wants(name)) result_.value.reset();
+  }
+  void EndSection(std::string_view body) {
+    if (at_key_) result_.bodies.push_back(body);
+  }
+
+  Regedit4Lookup Take() { return std::move(result_); }
+
+ private:
+  // A section's names as its line spells them, joined by single backslashes (the checker
+  // let no empty name through): so a section is compared with the asked key at one go.
+  static std::string_view Joined(const std::vector<std::string_view>& names) {
+    if (names.empty()) return {};
+    const char* end = names.back().data() + names.back().size();
+    return {names.front().data(), static_cast<std::size_t>(end - names.front().data())};
+  }
+
+  // Whether the key at path `a` is the one at `b` or lies below it. No letter folds to a
+  // backslash, so the names compare as they would one by one.
+  static bool PathStartsWith(std::string_view a, std::string_view b) {
+    if (b.empty()) return true;
+    return a.size() >= b.size() && (a.size() == b.size() || a[b.size()] == '\\') &&
+           RegistryNamesEqual(a.substr(0, b.size()), b);
+  }
+
+  std::string_view root_name_;
+  std::string key_;  // the asked path, joined
+  std::optional<std::string_view> value_name_;
+  bool in_key_ = false;  // after a section, not after a deletion
+  bool at_key_ = false;  // in a section of the asked key
+  Regedit4Lookup result_;
 };
 
 void AppendQuoted(std::string& out, std::string_view text) {
   out += '"';
-  QuoteScanner scan(text);
   for (std::size_t i = 0; i < text.size();) {
-    const std::size_t stop = scan.Next(i);
+    const std::size_t stop = NextQuoteOrBackslash(text, i);
     out.append(text.substr(i, stop - i));
     if (stop == text.size()) break;
     out += '\\';
@@ -392,8 +538,28 @@ void AppendKeys(std::string& out, const RegistryTreeKey& root) {
 }  // namespace
 
 std::optional<RegistryTreeKey> ParseRegedit4(std::string_view text, std::string_view root_name) {
-  if (text.find('\0') != std::string_view::npos) return std::nullopt;
-  return Parser(text, root_name).Run();
+  TreeBuilder tree(root_name);
+  if (!Parser(text, tree).Run()) return std::nullopt;
+  return tree.Take();
+}
+
+std::optional<Regedit4Lookup> LookUpRegedit4(std::string_view text, std::string_view root_name,
+                                             std::span<const std::string> path,
+                                             std::optional<std::string_view> value_name) {
+  KeyLookup lookup(root_name, path, value_name);
+  if (!Parser(text, lookup).Run()) return std::nullopt;
+  return lookup.Take();
+}
+
+std::optional<RegistryValue> FindRegedit4Value(std::span<const std::string_view> bodies,
+                                               std::string_view value_name) {
+  // The bodies are read as the root's sections, each after a line of it.
+  KeyLookup lookup({}, {}, value_name);
+  lookup.Open({});
+  for (const std::string_view body : bodies) {
+    if (!Parser(body, lookup).RunValues()) return std::nullopt;
+  }
+  return lookup.Take().value;
 }
 
 std::string FormatRegedit4(const RegistryTreeKey& root) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "settings/byte_search.h"
 #include "text/cp1250.h"
 
 namespace vantora {
@@ -39,17 +40,18 @@ static_assert(kFold['O'] == 'o' && kFold[0xD5] == 0xF5 && kFold[0x8A] == 0x9A); 
 
 bool SplitKeyPathViews(std::string_view path, std::vector<std::string_view>& names) {
   names.clear();
-  if (path.find('\0') != std::string_view::npos) return false;
   if (!path.empty() && path.front() == '\\') path.remove_prefix(1);
   if (!path.empty() && path.back() == '\\') path.remove_suffix(1);
   if (path.empty()) return true;
+  // One pass finds the backslashes and any zero byte.
   std::size_t start = 0;
   while (true) {
-    const std::size_t end = path.find('\\', start);
+    const std::size_t end = FindAnyOf(path, start, '\\', '\0');
+    if (end < path.size() && path[end] == '\0') return false;
     const std::string_view name = path.substr(start, end - start);
     if (name.empty() || names.size() == kMaxKeyDepth) return false;
     names.push_back(name);
-    if (end == std::string_view::npos) return true;
+    if (end == path.size()) return true;
     start = end + 1;
   }
 }
@@ -60,7 +62,7 @@ std::optional<std::vector<std::string>> SplitKeyPath(std::string_view path) {
   return std::vector<std::string>(views.begin(), views.end());
 }
 
-std::string JoinKeyPath(const std::vector<std::string>& names) {
+std::string JoinKeyPath(std::span<const std::string> names) {
   std::string path;
   for (const auto& name : names) {
     if (!path.empty()) path += '\\';
@@ -71,8 +73,18 @@ std::string JoinKeyPath(const std::vector<std::string>& names) {
 
 bool RegistryNamesEqual(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (kFold[static_cast<unsigned char>(a[i])] != kFold[static_cast<unsigned char>(b[i])]) {
+  // Names are mostly spelled alike: the bytes that are the same are passed over eight at a
+  // time, without a call of memcmp for a name of a few bytes.
+  std::size_t i = 0;
+  for (; i + 8 <= a.size(); i += 8) {
+    std::uint64_t x, y;
+    std::memcpy(&x, a.data() + i, 8);
+    std::memcpy(&y, b.data() + i, 8);
+    if (x != y) break;
+  }
+  for (; i < a.size(); ++i) {
+    if (a[i] != b[i] &&
+        kFold[static_cast<unsigned char>(a[i])] != kFold[static_cast<unsigned char>(b[i])]) {
       return false;
     }
   }

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,7 +22,7 @@ std::optional<std::vector<std::string>> SplitKeyPath(std::string_view path);
 bool SplitKeyPathViews(std::string_view path, std::vector<std::string_view>& names);
 
 // The names joined with backslashes, without a leading one.
-std::string JoinKeyPath(const std::vector<std::string>& names);
+std::string JoinKeyPath(std::span<const std::string> names);
 
 // Registry names compare without regard to case (ASCII and the Windows-1250 letters).
 bool RegistryNamesEqual(std::string_view a, std::string_view b);

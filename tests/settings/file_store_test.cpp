@@ -90,6 +90,21 @@ TEST_F(FileStoreTest, EveryCallReadsTheFileAgain) {
   EXPECT_EQ(ReadSharedString("Name", ""), "edited");
 }
 
+// A setting's read passes over the file once: the key's first read answers from the text
+// it was opened with, every later call from the file as it is then.
+TEST_F(FileStoreTest, AKeyOpenedForReadingAnswersItsFirstReadFromItsOpening) {
+  WriteSharedString("Name", "first");
+  const auto key = registry_.Store().OpenKey(kLm, "\\SOFTWARE\\ORVEX", false);
+  ASSERT_TRUE(key);
+  WriteFileBytes(LmFile(),
+                 "REGEDIT4\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\ORVEX]\n\"Name\"=\"edited\"\n");
+  RegistryValue value;
+  ASSERT_EQ(key->ReadValue("Name", value), ReadStatus::Ok);
+  EXPECT_EQ(value, SzValue("first"));
+  ASSERT_EQ(key->ReadValue("Name", value), ReadStatus::Ok);
+  EXPECT_EQ(value, SzValue("edited"));
+}
+
 TEST_F(FileStoreTest, AMissingFileIsAnEmptyRootUntilTheFirstWrite) {
   EXPECT_FALSE(ReadSharedBool("MraFileAssociation", false));
   EXPECT_FALSE(registry_.KeyExists(kLm, "\\SOFTWARE"));
