@@ -28,6 +28,10 @@ void Journey::ResetTrips() {
 
 void Journey::StartUp(const std::optional<std::filesystem::path>& first_argument) {
   OpenFromCommandLine = false;
+  // Nothing loaded yet, whatever an earlier run in this process left.
+  CommandLineFile.reset();
+  LastLoadRefreshed = false;
+  LoadedFile.reset();
   InitEventTexts(Events);
   view_.SetScrollMaximum(kScrollMaximum);
   view_.SetCaption(Text(texts::kNoFileCaption));

@@ -79,8 +79,9 @@ int main(int argc, char** argv) {
   const auto* options = &std::get<Options>(parsed);
   if (options->format == Options::Format::Csv) Write(stdout, CsvHeader());
   int status = 0;
+  Runner runner(*options);
   for (const auto& file : options->files) {
-    const FileReport r = Run(file, *options);
+    const FileReport& r = runner.Run(file);
     for (const auto& m : r.messages) {
       Write(stderr, ValidUtf8(m.caption.Utf8() + ": " + m.text.Utf8()) + "\n");
     }

@@ -23,13 +23,25 @@ std::string Utf8(std::string_view cp1250) {
 
 }  // namespace
 
-FileReport Run(const std::string& file, const Options& options) {
+struct Runner::State {
   MemoryView view;
-  Journey journey(view);
+  Journey journey{view};
+  FileReport report;
+};
+
+Runner::Runner(const Options& options) : options_(options), state_(std::make_unique<State>()) {}
+Runner::~Runner() = default;
+
+const FileReport& Runner::Run(const std::string& file) {
+  MemoryView& view = state_->view;
+  Journey& journey = state_->journey;
+  // A window that has just started: its view as new, its journey as start-up leaves it.
+  view = MemoryView();
   journey.DumpFile.reset();
   journey.StartUp(NamePath(file));
 
-  FileReport r;
+  FileReport& r = state_->report;
+  r = FileReport();
   r.file = file;
   r.caption = view.caption().Utf8();
   r.loaded = journey.LastLoadRefreshed;
@@ -39,7 +51,7 @@ FileReport Run(const std::string& file, const Options& options) {
   r.OverLimitText = Utf8(OverLimitText(r.over_limit));
 
   // The chart as it stands after start-up, before the trips are walked through.
-  if (options.chart) r.chart = RenderChart(journey, view, *options.chart);
+  if (options_.chart) r.chart = RenderChart(journey, view, *options_.chart);
 
   // What selecting each trip shows, from the same functions the window's
   // selection pushes to it.
@@ -62,13 +74,17 @@ FileReport Run(const std::string& file, const Options& options) {
     r.trips.push_back(std::move(t));
   }
 
-  for (const std::uint32_t pos : options.time_at) {
+  for (const std::uint32_t pos : options_.time_at) {
     r.time_at.push_back({pos, Utf8(journey.TimeTextAt(pos))});
   }
   // What the start-up and the requests showed; the page's charts add nothing to it.
   r.messages = view.messages();
-  if (options.html) r.html = WriteHtml(r, journey, view, *options.html);
+  if (options_.html) r.html = WriteHtml(r, journey, view, *options_.html);
   return r;
+}
+
+FileReport Run(const std::string& file, const Options& options) {
+  return Runner(options).Run(file);
 }
 
 std::optional<std::string> WriteHtml(const FileReport& r, Journey& journey, MemoryView& view,

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -71,6 +72,25 @@ struct Options {
 
 // Start-up, then the file from the command line, as the window runs them.
 FileReport Run(const std::string& file, const Options& options);
+
+// The same for one file after the other, each from the start-up state of a window that has
+// just started: the recording's buffers are kept from file to file instead of being made
+// anew for each.
+class Runner {
+ public:
+  explicit Runner(const Options& options);
+  ~Runner();
+  Runner(const Runner&) = delete;
+  Runner& operator=(const Runner&) = delete;
+
+  // The file's report, valid until the next call.
+  const FileReport& Run(const std::string& file);
+
+ private:
+  struct State;
+  const Options& options_;
+  std::unique_ptr<State> state_;
+};
 
 // The printable page of the report (html_page.h), with each trip's chart; its name, or
 // nullopt with the message on standard error.

@@ -254,6 +254,59 @@ TEST_F(ReportTest, JsonIsByteForByteTheDocumentsDump) {
   EXPECT_GT(compared, 400);
 }
 
+// One process over many files reports each as a process of its own would: whatever the
+// file before left (more trips, a loaded image, boxes, a failed load), the next starts from
+// the start-up state.
+TEST_F(ReportTest, FilesInOneProcessAreReportedAsEachOnItsOwn) {
+  std::vector<std::string> files;
+  for (std::uint32_t seed = 1; seed <= 24; ++seed) {
+    RecorderOptions sim;
+    sim.seed = seed;
+    sim.days = 1 + static_cast<int>(seed * 7 % 40);
+    if (seed % 5 == 0) sim.unknown_pos = 9000 + seed * 101;
+    Recording rec;
+    try {
+      rec = SimulateRecorder(sim);
+    } catch (const std::exception&) {
+      continue;
+    }
+    const auto path = dir_ / ("s" + std::to_string(seed) + ".mra");
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(rec.bytes.data()),
+               static_cast<std::streamsize>(rec.bytes.size()));
+    files.push_back(NameBytes(path));
+    // Between them, loads that end early at each step, and a few short recordings.
+    switch (seed % 6) {
+      case 0:
+        files.push_back(Name("nincs.mra"));
+        break;
+      case 1:
+        files.push_back(Write("no-marker.mra", MraBuilder().Time(1).Speeds({9, 8})));
+        break;
+      case 2:
+        files.push_back(Write("two-markers.mra", MraBuilder().Mark().Time(1).Speed(5).Mark()));
+        break;
+      case 3:
+        files.push_back(Write("wrong.txt", TwoTripRecording()));
+        break;
+      case 4:
+        files.push_back(Write("short.mra", TwoTripRecording()));
+        break;
+      default:
+        files.push_back(Write("unknown.mra", MraBuilder().Mark().Time(1).Speed(5).Raw({0xF7})));
+    }
+  }
+  ASSERT_GT(files.size(), 30u);
+  Options o;
+  o.format = Options::Format::Json;
+  o.time_at = {4, 700, 30000, 65535};
+  Runner runner(o);
+  for (const std::string& file : files) {
+    const std::string together = Json(runner.Run(file));
+    EXPECT_EQ(together, Json(vantora::report::Run(file, o))) << file;
+  }
+}
+
 TEST_F(ReportTest, FailedLoadsAndUnknownDataAreReportedAsTheWindowWouldShowThem) {
   const json missing = RunJson(Name("nincs.mra"));
   EXPECT_EQ(missing["loaded"], false);
