@@ -1,7 +1,6 @@
 #include "journey/over_limit.h"
 
-#include <cstdio>
-
+#include "journey/decimal.h"
 #include "journey/time_lookup.h"
 #include "journey/time_text.h"
 #include "text/cp1250.h"
@@ -10,7 +9,11 @@ namespace vantora {
 
 namespace {
 
-constexpr auto kOverLimit = W("130 km/h felett:  %s (%u.%u %%)");
+// "130 km/h felett:  %s (%u.%u %%)" in its pieces: the duration goes between the first
+// two, the share in tenths of a per cent between the last two.
+constexpr auto kOverLimitHead = W("130 km/h felett:  ");
+constexpr auto kOverLimitShare = W(" (");
+constexpr auto kOverLimitTail = W(" %)");
 constexpr auto kOverLimitNone = W("130 km/h felett: [Nincs adat]");
 
 // The samples of [p, end) that lie above the limit; a loop the compiler vectorises.
@@ -88,12 +91,24 @@ std::uint32_t OverLimitShareTenths(const OverLimit& o) {
                         : static_cast<std::uint32_t>(std::uint64_t{o.seconds} * 1000u / o.samples);
 }
 
-std::string OverLimitText(const OverLimit& o) {
-  if (o.samples == 0) return std::string(kOverLimitNone);
+void AppendOverLimitText(std::string& out, const OverLimit& o) {
+  if (o.samples == 0) {
+    out.append(kOverLimitNone);
+    return;
+  }
+  out.append(kOverLimitHead);
+  out.append(FormatDuration(o.seconds));
+  out.append(kOverLimitShare);
   const std::uint32_t tenths = OverLimitShareTenths(o);
-  char out[128];
-  std::snprintf(out, sizeof out, kOverLimit.c_str(), FormatDuration(o.seconds), tenths / 10,
-                tenths % 10);
+  AppendDecimal(out, tenths / 10);
+  out += '.';
+  AppendDecimal(out, tenths % 10);
+  out.append(kOverLimitTail);
+}
+
+std::string OverLimitText(const OverLimit& o) {
+  std::string out;
+  AppendOverLimitText(out, o);
   return out;
 }
 

@@ -30,5 +30,6 @@ std::uint32_t OverLimitShareTenths(const OverLimit& o);
 // "130 km/h felett:  %s (%u.%u %%)" with the duration and the share in tenths of a per
 // cent, rounded down; "130 km/h felett: [Nincs adat]" without a sample. Windows-1250.
 std::string OverLimitText(const OverLimit& o);
+void AppendOverLimitText(std::string& out, const OverLimit& o);
 
 }  // namespace vantora

@@ -148,10 +148,20 @@ int ScanTrips(const Image& DataImage, UtTableArray& UtTable, std::uint32_t& Scan
   return n + 1;
 }
 
+void AppendTripItemText(std::string& out, const UtRecord& r) {
+  const std::string_view format = texts::kTripItem;
+  const std::size_t first = format.find("%s");
+  const std::size_t second = format.rfind("%s");
+  out.append(format.substr(0, first));
+  out.append(r.FromPlace.data());
+  out.append(format.substr(first + 2, second - first - 2));
+  out.append(r.ToPlace.data());
+  out.append(format.substr(second + 2));
+}
+
 std::string TripItemText(const UtRecord& r) {
-  std::string item(texts::kTripItem);
-  item.replace(item.find("%s"), 2, r.FromPlace.data());
-  item.replace(item.rfind("%s"), 2, r.ToPlace.data());
+  std::string item;
+  AppendTripItemText(item, r);
   return item;
 }
 

@@ -47,5 +47,6 @@ int ScanTrips(const Image& DataImage, UtTableArray& UtTable, std::uint32_t& Scan
 
 // The trip's line in ListBox1: "%s -> %s" with its two places.
 std::string TripItemText(const UtRecord& r);
+void AppendTripItemText(std::string& out, const UtRecord& r);
 
 }  // namespace vantora
