@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "journey/journey_texts.h"
 #include "text/cp1250.h"
 #include "text/text.h"
