@@ -80,6 +80,7 @@ int main(int argc, char** argv) {
   if (options->format == Options::Format::Csv) Write(stdout, CsvHeader());
   int status = 0;
   Runner runner(*options);
+  std::string out;  // one file's lines, kept for the next
   for (const auto& file : options->files) {
     const FileReport& r = runner.Run(file);
     for (const auto& m : r.messages) {
@@ -87,7 +88,9 @@ int main(int argc, char** argv) {
     }
     switch (options->format) {
       case Options::Format::Json:
-        Write(stdout, Json(r));
+        out.clear();
+        AppendJson(out, r);
+        Write(stdout, out);
         break;
       case Options::Format::Csv:
         Write(stdout, Csv(r));

@@ -40,8 +40,12 @@ const FileReport& Runner::Run(const std::string& file) {
   journey.DumpFile.reset();
   journey.StartUp(NamePath(file));
 
+  // A fresh report that keeps the room of the trips.
   FileReport& r = state_->report;
+  std::vector<TripReport> trips = std::move(r.trips);
+  trips.clear();
   r = FileReport();
+  r.trips = std::move(trips);
   r.file = file;
   r.caption = view.caption().Utf8();
   r.loaded = journey.LastLoadRefreshed;
@@ -53,25 +57,12 @@ const FileReport& Runner::Run(const std::string& file) {
   // The chart as it stands after start-up, before the trips are walked through.
   if (options_.chart) r.chart = RenderChart(journey, view, *options_.chart);
 
-  // What selecting each trip shows, from the same functions the window's
-  // selection pushes to it.
+  // What selecting each trip shows comes from the same functions the window's selection
+  // pushes to it.
   for (int i = 0; i < journey.ListedTrips; ++i) {
     const UtRecord& u = journey.UtTable[i];
-    const TripTexts texts = TripLabelTexts(u);
-    TripReport t;
-    t.item = Utf8(TripItemText(u));
-    t.record = u;
-    t.FromPlace = Utf8(u.FromPlace.data());
-    t.ToPlace = Utf8(u.ToPlace.data());
-    t.Label2 = Utf8(texts.Label2);
-    t.Label3 = Utf8(texts.Label3);
-    t.Label6 = Utf8(texts.Label6);
-    t.Label5 = Utf8(texts.Label5);
-    t.Label4 = Utf8(texts.Label4);
-    t.ScrollBar1 = TripScrollPosition(u, view.ScrollMaximum());
-    t.over_limit = TripOverLimit(journey.DataImage, u);
-    t.OverLimitText = Utf8(OverLimitText(t.over_limit));
-    r.trips.push_back(std::move(t));
+    r.trips.push_back(
+        {u, TripScrollPosition(u, view.ScrollMaximum()), TripOverLimit(journey.DataImage, u)});
   }
 
   for (const std::uint32_t pos : options_.time_at) {
@@ -134,6 +125,34 @@ class JsonOut {
     }
     return *this;
   }
+  // A Windows-1250 text, UTF-8 by construction: converted and escaped in one pass.
+  JsonOut& Cp1250(std::string_view text) {
+    Separate();
+    out_ += '"';
+    std::size_t plain = 0;  // start of the run not yet copied
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      const auto u = static_cast<unsigned char>(text[i]);
+      if (u >= 0x20 && u < 0x80 && u != '"' && u != '\\') continue;
+      out_.append(text, plain, i - plain);
+      plain = i + 1;
+      if (u >= 0x80) {
+        const Utf8Form& f = kCp1250HighUtf8[u - 0x80];
+        out_.append(f.bytes, f.size);
+      } else {
+        Escape(u);
+      }
+    }
+    out_.append(text, plain, text.size() - plain);
+    out_ += '"';
+    return *this;
+  }
+  // The Windows-1250 text that `fill` appends to the buffer it is given.
+  template <class Fill>
+  JsonOut& Cp1250With(Fill&& fill) {
+    scratch_.clear();
+    fill(scratch_);
+    return Cp1250(scratch_);
+  }
   JsonOut& Number(std::int64_t n) {
     Separate();
     char digits[24];
@@ -177,49 +196,57 @@ class JsonOut {
       if (u >= 0x20 && u != '"' && u != '\\') continue;
       out_.append(text, plain, i - plain);
       plain = i + 1;
-      switch (u) {
-        case '"':
-          out_ += "\\\"";
-          break;
-        case '\\':
-          out_ += "\\\\";
-          break;
-        case '\b':
-          out_ += "\\b";
-          break;
-        case '\f':
-          out_ += "\\f";
-          break;
-        case '\n':
-          out_ += "\\n";
-          break;
-        case '\r':
-          out_ += "\\r";
-          break;
-        case '\t':
-          out_ += "\\t";
-          break;
-        default: {
-          static constexpr char kHex[] = "0123456789abcdef";
-          out_ += "\\u00";
-          out_ += kHex[u >> 4];
-          out_ += kHex[u & 15];
-        }
-      }
+      Escape(u);
     }
     out_.append(text, plain, text.size() - plain);
     out_ += '"';
   }
+  void Escape(unsigned char u) {
+    switch (u) {
+      case '"':
+        out_ += "\\\"";
+        break;
+      case '\\':
+        out_ += "\\\\";
+        break;
+      case '\b':
+        out_ += "\\b";
+        break;
+      case '\f':
+        out_ += "\\f";
+        break;
+      case '\n':
+        out_ += "\\n";
+        break;
+      case '\r':
+        out_ += "\\r";
+        break;
+      case '\t':
+        out_ += "\\t";
+        break;
+      default: {
+        static constexpr char kHex[] = "0123456789abcdef";
+        out_ += "\\u00";
+        out_ += kHex[u >> 4];
+        out_ += kHex[u & 15];
+      }
+    }
+  }
 
   std::string& out_;
   bool fresh_ = true;
+  std::string scratch_;
 };
 
 }  // namespace
 
 std::string Json(const FileReport& r) {
   std::string out;
-  out.reserve(1024 + 900 * r.trips.size());
+  AppendJson(out, r);
+  return out;
+}
+
+void AppendJson(std::string& out, const FileReport& r) {
   JsonOut j(out);
   j.Open('{').Key("caption").String(r.caption);
   if (r.chart) {
@@ -252,20 +279,30 @@ std::string Json(const FileReport& r) {
     const UtRecord& u = t.record;
     j.Open('{');
     j.Key("AvgSpeed").Number(u.AvgSpeed).Key("EndOdometer").Number(u.EndOdometer);
-    j.Key("FromPlace").String(t.FromPlace);
-    j.Key("Label2").String(t.Label2).Key("Label3").String(t.Label3);
-    j.Key("Label4").String(t.Label4).Key("Label5").String(t.Label5);
-    j.Key("Label6").String(t.Label6).Key("MaxSpeed").Number(u.MaxSpeed);
-    j.Key("OverLimit").String(t.OverLimitText);
+    j.Key("FromPlace").Cp1250(u.FromPlace.data());
+    j.Key("Label2").Cp1250With([&](std::string& s) { AppendTripStart(s, u); });
+    j.Key("Label3").Cp1250With([&](std::string& s) { AppendTripDuration(s, u); });
+    j.Key("Label4").Cp1250With([&](std::string& s) { AppendTripMaximum(s, u); });
+    j.Key("Label5").Cp1250With([&](std::string& s) { AppendTripAverage(s, u); });
+    j.Key("Label6").Cp1250With([&](std::string& s) { AppendTripLength(s, u); });
+    j.Key("MaxSpeed").Number(u.MaxSpeed);
+    j.Key("OverLimit").Cp1250With([&](std::string& s) { AppendOverLimitText(s, t.over_limit); });
     j.Key("OverLimitSeconds").Number(t.over_limit.seconds);
     j.Key("SampleCount").Number(u.SampleCount).Key("ScrollBar1").Number(t.ScrollBar1);
     j.Key("StartOdometer").Number(u.StartOdometer).Key("StartPos").Number(u.StartPos);
-    j.Key("StartTime").Number(u.StartTime).Key("ToPlace").String(t.ToPlace);
-    j.Key("item").String(t.item).Close('}');
+    j.Key("StartTime").Number(u.StartTime).Key("ToPlace").Cp1250(u.ToPlace.data());
+    j.Key("item").Cp1250With([&](std::string& s) { AppendTripItemText(s, u); }).Close('}');
   }
   j.Close(']').Close('}');
   out += '\n';
-  return out;
+}
+
+TripShown Shown(const TripReport& t) {
+  const UtRecord& u = t.record;
+  TripTexts texts = TripLabelTexts(u);
+  return {Utf8(TripItemText(u)), Utf8(u.FromPlace.data()), Utf8(u.ToPlace.data()),
+          Utf8(texts.Label2),    Utf8(texts.Label3),       Utf8(texts.Label6),
+          Utf8(texts.Label5),    Utf8(texts.Label4),       Utf8(OverLimitText(t.over_limit))};
 }
 
 std::string ValidUtf8(std::string_view text) {
@@ -322,7 +359,7 @@ std::string Csv(const FileReport& r) {
   std::string out;
   for (std::size_t i = 0; i < r.trips.size(); ++i) {
     const UtRecord& u = r.trips[i].record;
-    out += CsvLine({r.file, std::to_string(i + 1), r.trips[i].FromPlace, r.trips[i].ToPlace,
+    out += CsvLine({r.file, std::to_string(i + 1), Utf8(u.FromPlace.data()), Utf8(u.ToPlace.data()),
                     Utf8(FormatPackedTime(u.StartTime)), std::to_string(u.StartTime),
                     std::to_string(u.SampleCount), Utf8(FormatDuration(u.SampleCount)),
                     std::to_string(u.StartOdometer), std::to_string(u.EndOdometer),
@@ -339,7 +376,7 @@ std::string Human(const FileReport& r) {
   std::string out =
       r.caption + "\n  " + r.Label8 + "\n  " + r.Label9 + "\n  " + r.OverLimitText + "\n";
   for (std::size_t i = 0; i < r.trips.size(); ++i) {
-    const auto& t = r.trips[i];
+    const TripShown t = Shown(r.trips[i]);
     out += std::to_string(i + 1) + ". " + t.item + "\n";
     for (const auto* label :
          {&t.Label2, &t.Label3, &t.Label6, &t.Label5, &t.Label4, &t.OverLimitText}) {

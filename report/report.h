@@ -19,16 +19,23 @@
 
 namespace vantora::report {
 
+// A trip's figures; its texts come from them (TripShown), as the window's selection shows
+// them.
 struct TripReport {
-  std::string item;  // all texts here are UTF-8
   UtRecord record;
+  int ScrollBar1 = 0;
+  // The seconds above the chart's red rule, with the share of the trip.
+  OverLimit over_limit;
+};
+
+// A trip's texts, UTF-8.
+struct TripShown {
+  std::string item;
   std::string FromPlace, ToPlace;  // the record's places
   std::string Label2, Label3, Label6, Label5, Label4;
-  int ScrollBar1 = 0;
-  // The seconds above the chart's red rule, and their text with the share of the trip.
-  OverLimit over_limit;
   std::string OverLimitText;
 };
+TripShown Shown(const TripReport& t);
 
 struct TimeAt {
   std::uint32_t pos;
@@ -98,6 +105,8 @@ std::optional<std::string> WriteHtml(const FileReport& r, Journey& journey, Memo
                                      const std::filesystem::path& out);
 
 std::string Json(const FileReport& r);
+// The same line appended to `out`.
+void AppendJson(std::string& out, const FileReport& r);
 std::string CsvHeader();
 std::string Csv(const FileReport& r);
 std::string Human(const FileReport& r);

@@ -169,7 +169,8 @@ std::string DocumentJson(const FileReport& r) {
   json trips = json::array();
   for (const auto& t : r.trips) {
     const UtRecord& u = t.record;
-    trips.push_back({{"item", t.item},
+    const TripTexts texts = TripLabelTexts(u);
+    trips.push_back({{"item", Cp1250ToUtf8(TripItemText(u))},
                      {"StartPos", u.StartPos},
                      {"FromPlace", Cp1250ToUtf8(u.FromPlace.data())},
                      {"ToPlace", Cp1250ToUtf8(u.ToPlace.data())},
@@ -179,14 +180,14 @@ std::string DocumentJson(const FileReport& r) {
                      {"SampleCount", u.SampleCount},
                      {"AvgSpeed", u.AvgSpeed},
                      {"MaxSpeed", u.MaxSpeed},
-                     {"Label2", t.Label2},
-                     {"Label3", t.Label3},
-                     {"Label6", t.Label6},
-                     {"Label5", t.Label5},
-                     {"Label4", t.Label4},
+                     {"Label2", Cp1250ToUtf8(texts.Label2)},
+                     {"Label3", Cp1250ToUtf8(texts.Label3)},
+                     {"Label6", Cp1250ToUtf8(texts.Label6)},
+                     {"Label5", Cp1250ToUtf8(texts.Label5)},
+                     {"Label4", Cp1250ToUtf8(texts.Label4)},
                      {"ScrollBar1", t.ScrollBar1},
                      {"OverLimitSeconds", t.over_limit.seconds},
-                     {"OverLimit", t.OverLimitText}});
+                     {"OverLimit", Cp1250ToUtf8(OverLimitText(t.over_limit))}});
   }
   json time_at = json::array();
   for (const auto& t : r.time_at) time_at.push_back({{"pos", t.pos}, {"text", t.text}});
