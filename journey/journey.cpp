@@ -23,6 +23,7 @@ void Journey::ResetImage() {
 void Journey::ResetTrips() {
   // Only records a scan has written can differ from their start-up state.
   std::fill_n(UtTable.begin(), trips_written_, UtRecord{});
+  std::fill_n(SecondsOverLimit.begin(), trips_written_, 0);
   trips_written_ = 0;
 }
 
@@ -137,15 +138,15 @@ void Journey::ShowUnknownData(UnknownData unknown) {
 }
 
 void Journey::SetGlobalLabel() {
-  const GlobalSpeeds speeds = ComputeGlobalSpeeds(DataImage);
-  if (speeds.unknown) return ShowUnknownData(*speeds.unknown);
-  const GlobalTexts texts = GlobalLabelTexts(speeds);
+  Global = ComputeGlobalSpeeds(DataImage);
+  if (Global.unknown) return ShowUnknownData(*Global.unknown);
+  const GlobalTexts texts = GlobalLabelTexts(Global);
   view_.SetLabel(Label::Label8, texts.Label8);
   view_.SetLabel(Label::Label9, texts.Label9);
 }
 
 void Journey::FillUtStruct() {
-  ListedTrips = ScanTrips(DataImage, UtTable, ScanPos);
+  ListedTrips = ScanTrips(DataImage, UtTable, ScanPos, &SecondsOverLimit);
   trips_written_ = std::max(trips_written_, ListedTrips);
   view_.ClearList();
   for (int i = 0; i < ListedTrips; ++i) view_.AppendListItem(TripItemText(UtTable[i]));

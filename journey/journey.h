@@ -44,7 +44,7 @@ class Journey {
   void FillUtStruct();
   bool GetUt(int n) {
     trips_written_ = std::max(trips_written_, n + 1);
-    return vantora::GetUt(DataImage, UtTable, ScanPos, n);
+    return vantora::GetUt(DataImage, UtTable, ScanPos, n, &SecondsOverLimit);
   }
   // The selected trip's figures into Label2..Label6, ScrollBar1 to its start.
   void ListBox1Click();
@@ -62,6 +62,10 @@ class Journey {
   Image DataImage{};
   UtTableArray UtTable{};
   std::uint32_t ScanPos = 0;
+  // What the walks count besides: the figures of the last global walk, and each trip's
+  // seconds over the limit.
+  GlobalSpeeds Global{};
+  TripSecondsOverLimit SecondsOverLimit{};
   // How many records of UtTable the trip list shows.
   int ListedTrips = 0;
   bool OpenFromCommandLine = false;

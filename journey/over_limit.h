@@ -6,6 +6,7 @@
 #include <string>
 
 #include "journey/records.h"
+#include "journey/statistics.h"
 #include "journey/trips.h"
 
 namespace vantora {
@@ -18,10 +19,20 @@ struct OverLimit {
   std::uint32_t samples = 0;  // all samples counted, the whole of the share
 };
 
-// The trip's samples, as the trip scan counted them from its time stamp on.
-OverLimit TripOverLimit(const Image& image, const UtRecord& trip);
+// The samples of [begin, end) above kSpeedLimit, in a loop the compiler vectorises: the
+// walks count them run by run.
+std::uint32_t SamplesOverLimit(const Image& image, std::uint32_t begin, std::uint32_t end);
+
+// The trip's samples, as the trip scan counted them from its time stamp on, with the
+// seconds over the limit it counted among them (ScanTrips).
+constexpr OverLimit TripOverLimit(const UtRecord& trip, std::uint32_t seconds_over) {
+  return {seconds_over, trip.SampleCount};
+}
 // Every sample from position 4 on, as the global walk takes them; nothing when that walk
-// meets unknown data and ends without figures.
+// met unknown data and ended without figures.
+constexpr OverLimit GlobalOverLimit(const GlobalSpeeds& global) {
+  return global.unknown ? OverLimit{} : OverLimit{global.over, global.count};
+}
 OverLimit GlobalOverLimit(const Image& image);
 
 // The share of the seconds in tenths of a per cent, rounded down; 0 without a sample.

@@ -6,6 +6,7 @@
 
 #include "journey/decimal.h"
 #include "journey/journey_texts.h"
+#include "journey/over_limit.h"
 #include "journey/time_lookup.h"
 
 namespace vantora {
@@ -56,6 +57,7 @@ GlobalSpeeds ComputeGlobalSpeeds(const Image& image) {
         g.max = std::max(g.max, run.max);
         g.sum += run.sum;
         g.count += run.end - p;
+        g.over += SamplesOverLimit(image, p, run.end);
         p = run.end;
         break;
       }

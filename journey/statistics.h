@@ -24,6 +24,7 @@ struct GlobalSpeeds {
   std::uint8_t max = 0;
   std::uint32_t count = 0;
   std::uint32_t sum = 0;
+  std::uint32_t over = 0;  // samples above the speed limit (over_limit.h)
   std::optional<UnknownData> unknown;
 };
 GlobalSpeeds ComputeGlobalSpeeds(const Image& image);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "journey/journey_texts.h"
+#include "journey/over_limit.h"
 #include "journey/time_lookup.h"
 #include "text/bounded_copy.h"
 
@@ -53,10 +54,12 @@ std::uint32_t NextTimeOrPlace(const Image& image, std::uint32_t pos) {
 
 }  // namespace
 
-bool GetUt(const Image& DataImage, UtTableArray& UtTable, std::uint32_t& ScanPos, int n) {
+bool GetUt(const Image& DataImage, UtTableArray& UtTable, std::uint32_t& ScanPos, int n,
+           TripSecondsOverLimit* over) {
   UtRecord& r = UtTable[n];
   r = UtRecord{};
   std::uint32_t sum = 0;
+  if (over) (*over)[n] = 0;
   if (n == 0) {
     SetPlace(r.FromPlace, texts::kUnknownPlace);
     r.StartOdometer = 0;
@@ -100,6 +103,7 @@ bool GetUt(const Image& DataImage, UtTableArray& UtTable, std::uint32_t& ScanPos
         r.SampleCount += run.end - ScanPos;
         r.MaxSpeed = std::max(r.MaxSpeed, run.max);
         sum += run.sum;
+        if (over) (*over)[n] += SamplesOverLimit(DataImage, ScanPos, run.end);
         ScanPos = run.end;
         break;
       }
@@ -140,11 +144,12 @@ bool GetUt(const Image& DataImage, UtTableArray& UtTable, std::uint32_t& ScanPos
   }
 }
 
-int ScanTrips(const Image& DataImage, UtTableArray& UtTable, std::uint32_t& ScanPos) {
+int ScanTrips(const Image& DataImage, UtTableArray& UtTable, std::uint32_t& ScanPos,
+              TripSecondsOverLimit* over) {
   ScanPos = SkipFiller(DataImage, 0);
   int n = 0;
   // The table holds kTripCount trips; later ones are left out.
-  while (GetUt(DataImage, UtTable, ScanPos, n) && n + 1 < kTripCount) ++n;
+  while (GetUt(DataImage, UtTable, ScanPos, n, over) && n + 1 < kTripCount) ++n;
   return n + 1;
 }
 

@@ -51,7 +51,7 @@ const FileReport& Runner::Run(const std::string& file) {
   r.loaded = journey.LastLoadRefreshed;
   r.Label8 = Utf8(view.label(Label::Label8));
   r.Label9 = Utf8(view.label(Label::Label9));
-  r.over_limit = GlobalOverLimit(journey.DataImage);
+  r.over_limit = GlobalOverLimit(journey.Global);
   r.OverLimitText = Utf8(OverLimitText(r.over_limit));
 
   // The chart as it stands after start-up, before the trips are walked through.
@@ -61,8 +61,8 @@ const FileReport& Runner::Run(const std::string& file) {
   // pushes to it.
   for (int i = 0; i < journey.ListedTrips; ++i) {
     const UtRecord& u = journey.UtTable[i];
-    r.trips.push_back(
-        {u, TripScrollPosition(u, view.ScrollMaximum()), TripOverLimit(journey.DataImage, u)});
+    r.trips.push_back({u, TripScrollPosition(u, view.ScrollMaximum()),
+                       TripOverLimit(u, journey.SecondsOverLimit[i])});
   }
 
   for (const std::uint32_t pos : options_.time_at) {
