@@ -1,7 +1,9 @@
 #include "report/report.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <nlohmann/json.hpp>
 
 #include "journey/journey.h"
@@ -106,46 +108,29 @@ namespace {
 // would be: keys in byte order, no blanks, only '"', '\\' and control characters escaped.
 class JsonOut {
  public:
-  explicit JsonOut(std::string& out) : out_(out) {}
+  // Writes after what `out` holds; `out` has its final size once this is gone.
+  explicit JsonOut(std::string& out) : out_(out), used_(out.size()) {}
+  ~JsonOut() { out_.resize(used_); }
+  JsonOut(const JsonOut&) = delete;
+  JsonOut& operator=(const JsonOut&) = delete;
 
   JsonOut& Key(std::string_view key) {
-    Separate();
-    out_ += '"';
-    out_ += key;  // our own keys, which need no escape
-    out_ += "\":";
+    char* at = Room(key.size() + 4);
+    if (!fresh_) *at++ = ',';
+    *at++ = '"';
+    at = Copy(at, key);  // our own keys, which need no escape
+    *at++ = '"';
+    *at++ = ':';
+    Done(at);
     fresh_ = true;
     return *this;
   }
   JsonOut& String(std::string_view text) {
-    Separate();
-    if (IsUtf8(text)) {
-      Escaped(text);
-    } else {
-      Escaped(ValidUtf8(text));
-    }
-    return *this;
+    if (!IsUtf8(text)) return Escaped(ValidUtf8(text), false);
+    return Escaped(text, false);
   }
   // A Windows-1250 text, UTF-8 by construction: converted and escaped in one pass.
-  JsonOut& Cp1250(std::string_view text) {
-    Separate();
-    out_ += '"';
-    std::size_t plain = 0;  // start of the run not yet copied
-    for (std::size_t i = 0; i < text.size(); ++i) {
-      const auto u = static_cast<unsigned char>(text[i]);
-      if (u >= 0x20 && u < 0x80 && u != '"' && u != '\\') continue;
-      out_.append(text, plain, i - plain);
-      plain = i + 1;
-      if (u >= 0x80) {
-        const Utf8Form& f = kCp1250HighUtf8[u - 0x80];
-        out_.append(f.bytes, f.size);
-      } else {
-        Escape(u);
-      }
-    }
-    out_.append(text, plain, text.size() - plain);
-    out_ += '"';
-    return *this;
-  }
+  JsonOut& Cp1250(std::string_view text) { return Escaped(text, true); }
   // The Windows-1250 text that `fill` appends to the buffer it is given.
   template <class Fill>
   JsonOut& Cp1250With(Fill&& fill) {
@@ -154,86 +139,111 @@ class JsonOut {
     return Cp1250(scratch_);
   }
   JsonOut& Number(std::int64_t n) {
-    Separate();
-    char digits[24];
-    const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
-    out_.append(digits, end);
+    char* at = Separate(Room(24));
+    Done(std::to_chars(at, at + 21, n).ptr);
     return *this;
   }
-  JsonOut& Bool(bool b) {
-    Separate();
-    out_ += b ? "true" : "false";
-    return *this;
-  }
-  JsonOut& Null() {
-    Separate();
-    out_ += "null";
-    return *this;
-  }
+  JsonOut& Bool(bool b) { return Literal(b ? "true" : "false"); }
+  JsonOut& Null() { return Literal("null"); }
   JsonOut& Open(char bracket) {
-    Separate();
-    out_ += bracket;
+    char* at = Separate(Room(2));
+    *at++ = bracket;
+    Done(at);
     fresh_ = true;
     return *this;
   }
   JsonOut& Close(char bracket) {
-    out_ += bracket;
+    char* at = Room(1);
+    *at++ = bracket;
+    Done(at);
     fresh_ = false;
     return *this;
   }
+  void Line() {
+    char* at = Room(1);
+    *at++ = '\n';
+    Done(at);
+  }
 
  private:
-  // A comma before every value or key but the first of its object or array.
-  void Separate() {
-    if (!fresh_) out_ += ',';
-    fresh_ = false;
-  }
-  void Escaped(std::string_view text) {
-    out_ += '"';
-    std::size_t plain = 0;  // start of the run not yet copied
-    for (std::size_t i = 0; i < text.size(); ++i) {
-      const auto u = static_cast<unsigned char>(text[i]);
-      if (u >= 0x20 && u != '"' && u != '\\') continue;
-      out_.append(text, plain, i - plain);
-      plain = i + 1;
-      Escape(u);
+  // The text is written through a pointer into `out_`, grown ahead of each piece by the
+  // most the piece can take: no call and no check per byte.
+  char* Room(std::size_t n) {
+    if (out_.size() - used_ < n) {
+      out_.resize(std::max({used_ + n, 2 * out_.size() + 4096, out_.capacity()}));
     }
-    out_.append(text, plain, text.size() - plain);
-    out_ += '"';
+    return out_.data() + used_;
   }
-  void Escape(unsigned char u) {
+  void Done(char* at) { used_ = static_cast<std::size_t>(at - out_.data()); }
+  static char* Copy(char* at, std::string_view bytes) {
+    std::memcpy(at, bytes.data(), bytes.size());
+    return at + bytes.size();
+  }
+  // A comma before every value or key but the first of its object or array.
+  char* Separate(char* at) {
+    if (!fresh_) *at++ = ',';
+    fresh_ = false;
+    return at;
+  }
+  JsonOut& Literal(std::string_view word) {
+    Done(Copy(Separate(Room(word.size() + 1)), word));
+    return *this;
+  }
+  // The text in quotes: '"', '\\' and control characters escaped, and with `cp1250` each
+  // byte from 0x80 up as its UTF-8 form (at most 3 bytes; an escape takes 6).
+  JsonOut& Escaped(std::string_view text, bool cp1250) {
+    char* at = Separate(Room(text.size() * 6 + 3));
+    *at++ = '"';
+    for (const char c : text) {
+      const auto u = static_cast<unsigned char>(c);
+      if (u >= 0x80 && cp1250) {
+        const Utf8Form& f = kCp1250HighUtf8[u - 0x80];
+        std::memcpy(at, f.bytes, 3);
+        at += f.size;
+      } else if (u >= 0x20 && u != '"' && u != '\\') {
+        *at++ = c;
+      } else {
+        at = Escape(at, u);
+      }
+    }
+    *at++ = '"';
+    Done(at);
+    return *this;
+  }
+  static char* Escape(char* at, unsigned char u) {
+    *at++ = '\\';
     switch (u) {
       case '"':
-        out_ += "\\\"";
-        break;
       case '\\':
-        out_ += "\\\\";
+        *at++ = static_cast<char>(u);
         break;
       case '\b':
-        out_ += "\\b";
+        *at++ = 'b';
         break;
       case '\f':
-        out_ += "\\f";
+        *at++ = 'f';
         break;
       case '\n':
-        out_ += "\\n";
+        *at++ = 'n';
         break;
       case '\r':
-        out_ += "\\r";
+        *at++ = 'r';
         break;
       case '\t':
-        out_ += "\\t";
+        *at++ = 't';
         break;
       default: {
         static constexpr char kHex[] = "0123456789abcdef";
-        out_ += "\\u00";
-        out_ += kHex[u >> 4];
-        out_ += kHex[u & 15];
+        at = Copy(at, "u00");
+        *at++ = kHex[u >> 4];
+        *at++ = kHex[u & 15];
       }
     }
+    return at;
   }
 
   std::string& out_;
+  std::size_t used_;  // the bytes of out_ written; the rest is room
   bool fresh_ = true;
   std::string scratch_;
 };
@@ -293,8 +303,7 @@ void AppendJson(std::string& out, const FileReport& r) {
     j.Key("StartTime").Number(u.StartTime).Key("ToPlace").Cp1250(u.ToPlace.data());
     j.Key("item").Cp1250With([&](std::string& s) { AppendTripItemText(s, u); }).Close('}');
   }
-  j.Close(']').Close('}');
-  out += '\n';
+  j.Close(']').Close('}').Line();
 }
 
 TripShown Shown(const TripReport& t) {
