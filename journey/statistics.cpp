@@ -57,7 +57,7 @@ GlobalSpeeds ComputeGlobalSpeeds(const Image& image) {
         g.max = std::max(g.max, run.max);
         g.sum += run.sum;
         g.count += run.end - p;
-        g.over += SamplesOverLimit(image, p, run.end);
+        g.over += SamplesOverLimit(image, p, run);
         p = run.end;
         break;
       }

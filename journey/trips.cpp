@@ -103,7 +103,7 @@ bool GetUt(const Image& DataImage, UtTableArray& UtTable, std::uint32_t& ScanPos
         r.SampleCount += run.end - ScanPos;
         r.MaxSpeed = std::max(r.MaxSpeed, run.max);
         sum += run.sum;
-        if (over) (*over)[n] += SamplesOverLimit(DataImage, ScanPos, run.end);
+        if (over) (*over)[n] += SamplesOverLimit(DataImage, ScanPos, run);
         ScanPos = run.end;
         break;
       }
