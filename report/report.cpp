@@ -114,11 +114,14 @@ class JsonOut {
   JsonOut(const JsonOut&) = delete;
   JsonOut& operator=(const JsonOut&) = delete;
 
-  JsonOut& Key(std::string_view key) {
-    char* at = Room(key.size() + 4);
+  // Our own keys, which need no escape; of a length known where they are written.
+  template <std::size_t N>
+  JsonOut& Key(const char (&key)[N]) {
+    char* at = Room(N + 3);
     if (!fresh_) *at++ = ',';
     *at++ = '"';
-    at = Copy(at, key);  // our own keys, which need no escape
+    std::memcpy(at, key, N - 1);
+    at += N - 1;
     *at++ = '"';
     *at++ = ':';
     Done(at);
@@ -194,7 +197,20 @@ class JsonOut {
   JsonOut& Escaped(std::string_view text, bool cp1250) {
     char* at = Separate(Room(text.size() * 6 + 3));
     *at++ = '"';
-    for (const char c : text) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+      // Eight bytes at a time while they need nothing but a copy, as most do.
+      if (i + 8 <= text.size()) {
+        std::uint64_t w;
+        std::memcpy(&w, text.data() + i, 8);
+        if (Plain(w)) {
+          std::memcpy(at, &w, 8);
+          at += 8;
+          i += 8;
+          continue;
+        }
+      }
+      const char c = text[i++];
       const auto u = static_cast<unsigned char>(c);
       if (u >= 0x80 && cp1250) {
         const Utf8Form& f = kCp1250HighUtf8[u - 0x80];
@@ -209,6 +225,15 @@ class JsonOut {
     *at++ = '"';
     Done(at);
     return *this;
+  }
+  // Whether none of the eight bytes is from 0x80 up, below 0x20, '"' or '\\'; exact, as no
+  // borrow crosses a byte once the high bits are known clear.
+  static constexpr bool Plain(std::uint64_t w) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101u;
+    constexpr std::uint64_t kHigh = 0x8080808080808080u;
+    const auto zero_in = [](std::uint64_t v) { return (v - kOnes) & ~v & kHigh; };
+    return ((w & kHigh) | ((w - kOnes * 0x20) & ~w & kHigh) | zero_in(w ^ (kOnes * '"')) |
+            zero_in(w ^ (kOnes * '\\'))) == 0;
   }
   static char* Escape(char* at, unsigned char u) {
     *at++ = '\\';

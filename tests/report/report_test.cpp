@@ -249,6 +249,24 @@ TEST_F(ReportTest, JsonIsByteForByteTheDocumentsDump) {
       ++compared;
     }
   }
+  // Place names of every byte but the zero that ends them, of every length around the
+  // writer's eight-byte steps, with what must be escaped anywhere in them.
+  const std::string specials = std::string("\"\\\x01\x1F\x7F\x80\x81\xA1\xF5\xFF") + '\n';
+  for (int k = 0; k < 40; ++k) {
+    MraBuilder b;
+    b.Mark();
+    for (int trip = 0; trip < 6; ++trip) {
+      std::string place(1 + rng() % 24, 'a');
+      for (char& c : place) {
+        c = rng() % 4 == 0 ? specials[rng() % specials.size()] : static_cast<char>(1 + rng() % 255);
+      }
+      b.PlaceBytes(place).Time(100 + trip).Speeds({50, 140}).Odometer(1000 + 10 * trip);
+    }
+    const FileReport r =
+        vantora::report::Run(Write("p" + std::to_string(k) + ".mra", b), Options{});
+    ASSERT_EQ(r.trips.size(), 6u);
+    ASSERT_EQ(Json(r), DocumentJson(r)) << "places " << k;
+  }
   // And a failed load, whose lines hold messages.
   const FileReport missing = vantora::report::Run(Name("nincs.mra"), Options{});
   EXPECT_EQ(Json(missing), DocumentJson(missing));
