@@ -1,6 +1,7 @@
 #include "report/report.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -104,6 +105,44 @@ std::optional<std::string> WriteHtml(const FileReport& r, Journey& journey, Memo
 
 namespace {
 
+// What each byte becomes in a JSON string: itself, an escape ('"', '\\' and control
+// characters, as nlohmann writes them) or, for a Windows-1250 text, the UTF-8 form of a
+// byte from 0x80 up. Eight bytes are stored for each, `size` of them kept.
+struct Form {
+  char bytes[7];
+  std::uint8_t size;
+};
+static_assert(sizeof(Form) == 8);
+using Forms = std::array<Form, 256>;
+constexpr Forms MakeForms(bool cp1250) {
+  Forms forms{};
+  for (int b = 0; b < 256; ++b) {
+    Form& f = forms[static_cast<std::size_t>(b)];
+    const auto put = [&f](std::string_view bytes) {
+      for (const char c : bytes) f.bytes[f.size++] = c;
+    };
+    constexpr std::string_view kHex = "0123456789abcdef";
+    const std::string_view shorts = "\"\\\b\f\n\r\t";
+    const std::string_view letters = "\"\\bfnrt";
+    if (const auto k = shorts.find(static_cast<char>(b)); k != std::string_view::npos) {
+      put({"\\", 1});
+      put(letters.substr(k, 1));
+    } else if (b < 0x20) {
+      put("\\u00");
+      put(kHex.substr(static_cast<std::size_t>(b >> 4), 1));
+      put(kHex.substr(static_cast<std::size_t>(b & 15), 1));
+    } else if (b >= 0x80 && cp1250) {
+      const Utf8Form& u = kCp1250HighUtf8[static_cast<std::size_t>(b - 0x80)];
+      put({u.bytes, u.size});
+    } else {
+      f.bytes[f.size++] = static_cast<char>(b);
+    }
+  }
+  return forms;
+}
+constexpr Forms kUtf8Forms = MakeForms(false);
+constexpr Forms kCp1250Forms = MakeForms(true);
+
 // The JSON text written directly, byte for byte as nlohmann's dump(-1) of the same document
 // would be: keys in byte order, no blanks, only '"', '\\' and control characters escaped.
 class JsonOut {
@@ -192,10 +231,11 @@ class JsonOut {
     Done(Copy(Separate(Room(word.size() + 1)), word));
     return *this;
   }
-  // The text in quotes: '"', '\\' and control characters escaped, and with `cp1250` each
-  // byte from 0x80 up as its UTF-8 form (at most 3 bytes; an escape takes 6).
+
+  // The text in quotes, each byte by its form.
   JsonOut& Escaped(std::string_view text, bool cp1250) {
-    char* at = Separate(Room(text.size() * 6 + 3));
+    const Forms& forms = cp1250 ? kCp1250Forms : kUtf8Forms;
+    char* at = Separate(Room(text.size() * 6 + 8 + 2));
     *at++ = '"';
     std::size_t i = 0;
     while (i < text.size()) {
@@ -210,17 +250,9 @@ class JsonOut {
           continue;
         }
       }
-      const char c = text[i++];
-      const auto u = static_cast<unsigned char>(c);
-      if (u >= 0x80 && cp1250) {
-        const Utf8Form& f = kCp1250HighUtf8[u - 0x80];
-        std::memcpy(at, f.bytes, 3);
-        at += f.size;
-      } else if (u >= 0x20 && u != '"' && u != '\\') {
-        *at++ = c;
-      } else {
-        at = Escape(at, u);
-      }
+      const Form& f = forms[static_cast<unsigned char>(text[i++])];
+      std::memcpy(at, &f, 8);  // the unused bytes are written over next
+      at += f.size;
     }
     *at++ = '"';
     Done(at);
@@ -234,37 +266,6 @@ class JsonOut {
     const auto zero_in = [](std::uint64_t v) { return (v - kOnes) & ~v & kHigh; };
     return ((w & kHigh) | ((w - kOnes * 0x20) & ~w & kHigh) | zero_in(w ^ (kOnes * '"')) |
             zero_in(w ^ (kOnes * '\\'))) == 0;
-  }
-  static char* Escape(char* at, unsigned char u) {
-    *at++ = '\\';
-    switch (u) {
-      case '"':
-      case '\\':
-        *at++ = static_cast<char>(u);
-        break;
-      case '\b':
-        *at++ = 'b';
-        break;
-      case '\f':
-        *at++ = 'f';
-        break;
-      case '\n':
-        *at++ = 'n';
-        break;
-      case '\r':
-        *at++ = 'r';
-        break;
-      case '\t':
-        *at++ = 't';
-        break;
-      default: {
-        static constexpr char kHex[] = "0123456789abcdef";
-        at = Copy(at, "u00");
-        *at++ = kHex[u >> 4];
-        *at++ = kHex[u & 15];
-      }
-    }
-    return at;
   }
 
   std::string& out_;
