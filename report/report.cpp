@@ -211,10 +211,12 @@ class JsonOut {
   // The text is written through a pointer into `out_`, grown ahead of each piece by the
   // most the piece can take: no call and no check per byte.
   char* Room(std::size_t n) {
-    if (out_.size() - used_ < n) {
-      out_.resize(std::max({used_ + n, 2 * out_.size() + 4096, out_.capacity()}));
-    }
+    if (out_.size() - used_ < n) [[unlikely]]
+      Grow(n);
     return out_.data() + used_;
+  }
+  [[gnu::noinline]] void Grow(std::size_t n) {
+    out_.resize(std::max({used_ + n, 2 * out_.size() + 4096, out_.capacity()}));
   }
   void Done(char* at) { used_ = static_cast<std::size_t>(at - out_.data()); }
   static char* Copy(char* at, std::string_view bytes) {
