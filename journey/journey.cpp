@@ -39,8 +39,7 @@ void Journey::StartUp(const std::optional<std::filesystem::path>& first_argument
   ResetImage();
   ResetTrips();
   RepaintNeeded = true;
-  SetGlobalLabel();
-  FillUtStruct();
+  ShowFigures();
   if (first_argument) {
     CommandLineFile = first_argument;
     OpenFromCommandLine = true;
@@ -125,8 +124,7 @@ void Journey::Open1Click() {
   LastLoadRefreshed = true;
   LoadedFile = name;
   RepaintNeeded = true;
-  SetGlobalLabel();
-  FillUtStruct();
+  ShowFigures();
 }
 
 void Journey::ShowUnknownData(UnknownData unknown) {
@@ -138,15 +136,31 @@ void Journey::ShowUnknownData(UnknownData unknown) {
 }
 
 void Journey::SetGlobalLabel() {
-  Global = ComputeGlobalSpeeds(DataImage);
+  ShowGlobal(ComputeGlobalSpeeds(DataImage));
+}
+
+void Journey::FillUtStruct() {
+  ListTrips(ScanTrips(DataImage, UtTable, ScanPos, &SecondsOverLimit));
+}
+
+void Journey::ShowFigures() {
+  // SetGlobalLabel, then FillUtStruct, over the same image: the scan takes the runs of
+  // samples the global walk kept.
+  runs_.Clear();
+  ShowGlobal(ComputeGlobalSpeeds(DataImage, &runs_));
+  ListTrips(ScanTrips(DataImage, UtTable, ScanPos, &SecondsOverLimit, &runs_));
+}
+
+void Journey::ShowGlobal(const GlobalSpeeds& speeds) {
+  Global = speeds;
   if (Global.unknown) return ShowUnknownData(*Global.unknown);
   const GlobalTexts texts = GlobalLabelTexts(Global);
   view_.SetLabel(Label::Label8, texts.Label8);
   view_.SetLabel(Label::Label9, texts.Label9);
 }
 
-void Journey::FillUtStruct() {
-  ListedTrips = ScanTrips(DataImage, UtTable, ScanPos, &SecondsOverLimit);
+void Journey::ListTrips(int listed) {
+  ListedTrips = listed;
   trips_written_ = std::max(trips_written_, ListedTrips);
   view_.ClearList();
   for (int i = 0; i < ListedTrips; ++i) view_.AppendListItem(TripItemText(UtTable[i]));

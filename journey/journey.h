@@ -83,6 +83,11 @@ class Journey {
 
  private:
   void ShowUnknownData(UnknownData unknown);
+  // SetGlobalLabel and FillUtStruct in one, as a load and start-up run them; and their
+  // halves that show what the walks found.
+  void ShowFigures();
+  void ShowGlobal(const GlobalSpeeds& speeds);
+  void ListTrips(int listed);
   // What the caption shows after a failed load: the new name stays once the
   // image is the new one; before that the window says no file is open.
   enum class CaptionAfter { NewName, NoFile };
@@ -92,6 +97,8 @@ class Journey {
   bool unknown_box_open_ = false;
   // A load reads its file here; kept between loads so that none allocates.
   Image staging_{};
+  // Kept by ShowFigures from its global walk for its trip scan; room kept between loads.
+  SampleRunMemo runs_;
   // Records 0 to trips_written_ - 1 may hold an earlier image's trips.
   int trips_written_ = 0;
 };

@@ -46,7 +46,7 @@ std::string FormatKilometres(std::uint32_t metres) {
   return std::string(n < 6 ? 6 - n : 0, ' ').append(text, n);
 }
 
-GlobalSpeeds ComputeGlobalSpeeds(const Image& image) {
+GlobalSpeeds ComputeGlobalSpeeds(const Image& image, SampleRunMemo* keep) {
   GlobalSpeeds g;
   std::uint32_t p = 4;
   while (p < kImageSize) {
@@ -57,7 +57,9 @@ GlobalSpeeds ComputeGlobalSpeeds(const Image& image) {
         g.max = std::max(g.max, run.max);
         g.sum += run.sum;
         g.count += run.end - p;
-        g.over += SamplesOverLimit(image, p, run);
+        const std::uint32_t over = SamplesOverLimit(image, p, run);
+        g.over += over;
+        if (keep) keep->Keep(p, run, over);
         p = run.end;
         break;
       }

@@ -27,7 +27,8 @@ struct GlobalSpeeds {
   std::uint32_t over = 0;  // samples above the speed limit (over_limit.h)
   std::optional<UnknownData> unknown;
 };
-GlobalSpeeds ComputeGlobalSpeeds(const Image& image);
+// With `keep`, each run of samples met is kept there for the trip scan.
+GlobalSpeeds ComputeGlobalSpeeds(const Image& image, SampleRunMemo* keep = nullptr);
 
 // Label8 and Label9.
 struct GlobalTexts {

@@ -55,7 +55,7 @@ std::uint32_t NextTimeOrPlace(const Image& image, std::uint32_t pos) {
 }  // namespace
 
 bool GetUt(const Image& DataImage, UtTableArray& UtTable, std::uint32_t& ScanPos, int n,
-           TripSecondsOverLimit* over) {
+           TripSecondsOverLimit* over, SampleRunMemo* runs) {
   UtRecord& r = UtTable[n];
   r = UtRecord{};
   std::uint32_t sum = 0;
@@ -99,11 +99,12 @@ bool GetUt(const Image& DataImage, UtTableArray& UtTable, std::uint32_t& ScanPos
     const std::uint8_t b = DataImage[ScanPos];
     switch (KindOf(b)) {
       case RecordKind::Sample: {
-        const SampleRun run = SumSampleRun(DataImage, ScanPos);
+        const SampleRunMemo::Run* kept = runs ? runs->Find(ScanPos) : nullptr;
+        const SampleRun run = kept ? kept->figures : SumSampleRun(DataImage, ScanPos);
         r.SampleCount += run.end - ScanPos;
         r.MaxSpeed = std::max(r.MaxSpeed, run.max);
         sum += run.sum;
-        if (over) (*over)[n] += SamplesOverLimit(DataImage, ScanPos, run);
+        if (over) (*over)[n] += kept ? kept->over : SamplesOverLimit(DataImage, ScanPos, run);
         ScanPos = run.end;
         break;
       }
@@ -145,11 +146,11 @@ bool GetUt(const Image& DataImage, UtTableArray& UtTable, std::uint32_t& ScanPos
 }
 
 int ScanTrips(const Image& DataImage, UtTableArray& UtTable, std::uint32_t& ScanPos,
-              TripSecondsOverLimit* over) {
+              TripSecondsOverLimit* over, SampleRunMemo* runs) {
   ScanPos = SkipFiller(DataImage, 0);
   int n = 0;
   // The table holds kTripCount trips; later ones are left out.
-  while (GetUt(DataImage, UtTable, ScanPos, n, over) && n + 1 < kTripCount) ++n;
+  while (GetUt(DataImage, UtTable, ScanPos, n, over, runs) && n + 1 < kTripCount) ++n;
   return n + 1;
 }
 

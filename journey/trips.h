@@ -7,6 +7,7 @@
 #include <string>
 
 #include "journey/records.h"
+#include "journey/sample_runs.h"
 #include "journey/time_text.h"
 
 namespace vantora {
@@ -46,11 +47,12 @@ using TripSecondsOverLimit = std::array<std::uint32_t, kTripCount>;
 // The trip scan. GetUt fills record n (and its seconds over the limit, when
 // asked) from ScanPos on and leaves ScanPos after it; false when no trip
 // follows. ScanTrips fills the table from the start of the image and returns
-// how many records the trip list shows.
+// how many records the trip list shows. With `runs`, what a walk over the
+// same image just kept (ComputeGlobalSpeeds).
 bool GetUt(const Image& DataImage, UtTableArray& UtTable, std::uint32_t& ScanPos, int n,
-           TripSecondsOverLimit* over = nullptr);
+           TripSecondsOverLimit* over = nullptr, SampleRunMemo* runs = nullptr);
 int ScanTrips(const Image& DataImage, UtTableArray& UtTable, std::uint32_t& ScanPos,
-              TripSecondsOverLimit* over = nullptr);
+              TripSecondsOverLimit* over = nullptr, SampleRunMemo* runs = nullptr);
 
 // The trip's line in ListBox1: "%s -> %s" with its two places.
 std::string TripItemText(const UtRecord& r);

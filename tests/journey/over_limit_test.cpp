@@ -110,11 +110,18 @@ int ExpectPlainCounts(const Image& image, const std::string& what) {
   seconds.fill(12345);  // what an earlier scan may have left
   std::uint32_t scan = 0;
   const int listed = ScanTrips(image, table, scan, &seconds);
+  // And the seconds the scan takes from the global walk's runs.
+  UtTableArray table_after_global;
+  TripSecondsOverLimit seconds_after_global;
+  SampleRunMemo runs;
+  ComputeGlobalSpeeds(image, &runs);
+  ScanTrips(image, table_after_global, scan, &seconds_after_global, &runs);
   const std::vector<Plain> plain = PlainTrips(image);
   int checked = 0;
   for (int i = 0; i < listed; ++i) {
     // A last record without a time stamp is no trip: nothing counted.
     const Plain p = static_cast<std::size_t>(i) < plain.size() ? plain[i] : Plain{};
+    EXPECT_EQ(seconds_after_global[i], p.over) << what << ", trip " << i;
     const OverLimit o = TripOverLimit(table[i], seconds[i]);
     EXPECT_EQ(table[i].SampleCount, p.samples) << what << ", trip " << i;
     EXPECT_EQ(o.samples, p.samples) << what << ", trip " << i;
