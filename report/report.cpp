@@ -239,23 +239,25 @@ class JsonOut {
     const Forms& forms = cp1250 ? kCp1250Forms : kUtf8Forms;
     char* at = Separate(Room(text.size() * 6 + 8 + 2));
     *at++ = '"';
-    std::size_t i = 0;
-    while (i < text.size()) {
-      // Eight bytes at a time while they need nothing but a copy, as most do.
-      if (i + 8 <= text.size()) {
-        std::uint64_t w;
-        std::memcpy(&w, text.data() + i, 8);
-        if (Plain(w)) {
-          std::memcpy(at, &w, 8);
-          at += 8;
-          i += 8;
-          continue;
-        }
-      }
-      const Form& f = forms[static_cast<unsigned char>(text[i++])];
+    const auto put = [&](char c) {
+      const Form& f = forms[static_cast<unsigned char>(c)];
       std::memcpy(at, &f, 8);  // the unused bytes are written over next
       at += f.size;
+    };
+    // Eight bytes at a time: copied whole where none needs more than a copy, as most do,
+    // else each by its form.
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+      std::uint64_t w;
+      std::memcpy(&w, text.data() + i, 8);
+      if (Plain(w)) {
+        std::memcpy(at, &w, 8);
+        at += 8;
+      } else {
+        for (std::size_t k = 0; k < 8; ++k) put(text[i + k]);
+      }
     }
+    for (; i < text.size(); ++i) put(text[i]);
     *at++ = '"';
     Done(at);
     return *this;
