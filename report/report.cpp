@@ -215,9 +215,9 @@ class JsonOut {
       Grow(n);
     return out_.data() + used_;
   }
-  [[gnu::noinline]] void Grow(std::size_t n) {
-    out_.resize(std::max({used_ + n, 2 * out_.size() + 4096, out_.capacity()}));
-  }
+  // A little at a time: what is made room for is filled with zeros first. The string
+  // doubles its capacity when it must.
+  [[gnu::noinline]] void Grow(std::size_t n) { out_.resize(used_ + n + 4096); }
   void Done(char* at) { used_ = static_cast<std::size_t>(at - out_.data()); }
   static char* Copy(char* at, std::string_view bytes) {
     std::memcpy(at, bytes.data(), bytes.size());
