@@ -5,6 +5,8 @@
 //   BM_LoadProcessing  the load without its dump; processing_us is its time less
 //                      reading the file alone, timed in the same run
 //   BM_Dump            "torold" alone
+//   BM_BatchJson       vantora-report --json's work for each of 100 recordings in one
+//                      process, against reading each file and one pass over its bytes
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -19,6 +21,8 @@
 #include "journey/loader.h"
 #include "journey/memory_view.h"
 #include "journey/records.h"
+#include "report/report.h"
+#include "tools/recorder_sim.h"
 
 namespace vantora::bench {
 namespace {
@@ -152,6 +156,49 @@ void BM_Dump(benchmark::State& state) {
 BENCHMARK(BM_Dump)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(9)
+    ->DisplayAggregatesOnly(true);
+
+void BM_BatchJson(benchmark::State& state) {
+  TempFolder folder;
+  // Recordings of a week to two months, as scripts/bench makes them with mkmra.
+  std::vector<std::string> files;
+  for (std::uint32_t seed = 1; seed <= 100; ++seed) {
+    RecorderOptions options;
+    options.seed = seed;
+    options.days = 7 + static_cast<int>(seed % 40);
+    const Recording rec = SimulateRecorder(options);
+    files.push_back("r" + std::to_string(seed) + ".mra");
+    std::ofstream(files.back(), std::ios::binary)
+        .write(reinterpret_cast<const char*>(rec.bytes.data()),
+               static_cast<std::streamsize>(rec.bytes.size()));
+  }
+  report::Options options;
+  options.format = report::Options::Format::Json;
+  report::Runner runner(options);
+  std::FILE* null = std::fopen("/dev/null", "wb");
+  std::string out;
+  std::size_t lines = 0;
+  const double per_run = TimeAgainstFloor(
+      state,
+      [&] {
+        for (const std::string& file : files) ReadAndPass(file.c_str());
+      },
+      [&] {
+        for (const std::string& file : files) {
+          out.clear();
+          report::AppendJson(out, runner.Run(file));
+          lines += std::fwrite(out.data(), 1, out.size(), null) > 0;
+        }
+      });
+  std::fclose(null);
+  state.counters["files"] = static_cast<double>(files.size());
+  state.counters["us_a_file"] = per_run * 1e6 / static_cast<double>(files.size());
+  benchmark::DoNotOptimize(lines);
+}
+BENCHMARK(BM_BatchJson)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
     ->Repetitions(9)
     ->DisplayAggregatesOnly(true);
 

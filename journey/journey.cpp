@@ -23,19 +23,23 @@ void Journey::ResetImage() {
 void Journey::ResetTrips() {
   // Only records a scan has written can differ from their start-up state.
   std::fill_n(UtTable.begin(), trips_written_, UtRecord{});
+  std::fill_n(SecondsOverLimit.begin(), trips_written_, 0);
   trips_written_ = 0;
 }
 
 void Journey::StartUp(const std::optional<FileName>& first_argument) {
   OpenFromCommandLine = false;
+  // Nothing loaded yet, whatever an earlier run in this process left.
+  CommandLineFile.reset();
+  LastLoadRefreshed = false;
+  LoadedFile.reset();
   InitEventTexts(Events);
   view_.SetScrollMaximum(kScrollMaximum);
   view_.SetCaption(Text(texts::kNoFileCaption));
   ResetImage();
   ResetTrips();
   RepaintNeeded = true;
-  SetGlobalLabel();
-  FillUtStruct();
+  ShowFigures();
   if (first_argument) {
     CommandLineFile = first_argument;
     OpenFromCommandLine = true;
@@ -120,8 +124,7 @@ void Journey::Open1Click() {
   LastLoadRefreshed = true;
   LoadedFile = name;
   RepaintNeeded = true;
-  SetGlobalLabel();
-  FillUtStruct();
+  ShowFigures();
 }
 
 void Journey::ShowUnknownData(UnknownData unknown) {
@@ -133,15 +136,31 @@ void Journey::ShowUnknownData(UnknownData unknown) {
 }
 
 void Journey::SetGlobalLabel() {
-  const GlobalSpeeds speeds = ComputeGlobalSpeeds(DataImage);
-  if (speeds.unknown) return ShowUnknownData(*speeds.unknown);
-  const GlobalTexts texts = GlobalLabelTexts(speeds);
+  ShowGlobal(ComputeGlobalSpeeds(DataImage));
+}
+
+void Journey::FillUtStruct() {
+  ListTrips(ScanTrips(DataImage, UtTable, ScanPos, &SecondsOverLimit));
+}
+
+void Journey::ShowFigures() {
+  // SetGlobalLabel, then FillUtStruct, over the same image: the scan takes the runs of
+  // samples the global walk kept.
+  runs_.Clear();
+  ShowGlobal(ComputeGlobalSpeeds(DataImage, &runs_));
+  ListTrips(ScanTrips(DataImage, UtTable, ScanPos, &SecondsOverLimit, &runs_));
+}
+
+void Journey::ShowGlobal(const GlobalSpeeds& speeds) {
+  Global = speeds;
+  if (Global.unknown) return ShowUnknownData(*Global.unknown);
+  const GlobalTexts texts = GlobalLabelTexts(Global);
   view_.SetLabel(Label::Label8, texts.Label8);
   view_.SetLabel(Label::Label9, texts.Label9);
 }
 
-void Journey::FillUtStruct() {
-  ListedTrips = ScanTrips(DataImage, UtTable, ScanPos);
+void Journey::ListTrips(int listed) {
+  ListedTrips = listed;
   trips_written_ = std::max(trips_written_, ListedTrips);
   view_.ClearList();
   for (int i = 0; i < ListedTrips; ++i) view_.AppendListItem(TripItemText(UtTable[i]));

@@ -44,7 +44,7 @@ class Journey {
   void FillUtStruct();
   bool GetUt(int n) {
     trips_written_ = std::max(trips_written_, n + 1);
-    return vantora::GetUt(DataImage, UtTable, ScanPos, n);
+    return vantora::GetUt(DataImage, UtTable, ScanPos, n, &SecondsOverLimit);
   }
   // The selected trip's figures into Label2..Label6, ScrollBar1 to its start.
   void ListBox1Click();
@@ -62,6 +62,10 @@ class Journey {
   Image DataImage{};
   UtTableArray UtTable{};
   std::uint32_t ScanPos = 0;
+  // What the walks count besides: the figures of the last global walk, and each trip's
+  // seconds over the limit.
+  GlobalSpeeds Global{};
+  TripSecondsOverLimit SecondsOverLimit{};
   // How many records of UtTable the trip list shows.
   int ListedTrips = 0;
   bool OpenFromCommandLine = false;
@@ -79,6 +83,11 @@ class Journey {
 
  private:
   void ShowUnknownData(UnknownData unknown);
+  // SetGlobalLabel and FillUtStruct in one, as a load and start-up run them; and their
+  // halves that show what the walks found.
+  void ShowFigures();
+  void ShowGlobal(const GlobalSpeeds& speeds);
+  void ListTrips(int listed);
   // What the caption shows after a failed load: the new name stays once the
   // image is the new one; before that the window says no file is open.
   enum class CaptionAfter { NewName, NoFile };
@@ -88,6 +97,8 @@ class Journey {
   bool unknown_box_open_ = false;
   // A load reads its file here; kept between loads so that none allocates.
   Image staging_{};
+  // Kept by ShowFigures from its global walk for its trip scan; room kept between loads.
+  SampleRunMemo runs_;
   // Records 0 to trips_written_ - 1 may hold an earlier image's trips.
   int trips_written_ = 0;
 };

@@ -1,7 +1,10 @@
 #include "journey/over_limit.h"
 
-#include <cstdio>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
+#include "journey/decimal.h"
 #include "journey/time_lookup.h"
 #include "journey/time_text.h"
 #include "text/cp1250.h"
@@ -10,77 +13,51 @@ namespace vantora {
 
 namespace {
 
-constexpr auto kOverLimit = W("130 km/h felett:  %s (%u.%u %%)");
+// "130 km/h felett:  %s (%u.%u %%)" in its pieces: the duration goes between the first
+// two, the share in tenths of a per cent between the last two.
+constexpr auto kOverLimitHead = W("130 km/h felett:  ");
+constexpr auto kOverLimitShare = W(" (");
+constexpr auto kOverLimitTail = W(" %)");
 constexpr auto kOverLimitNone = W("130 km/h felett: [Nincs adat]");
-
-// The samples of [p, end) that lie above the limit; a loop the compiler vectorises.
-std::uint32_t CountOver(const Image& image, std::uint32_t p, std::uint32_t end) {
-  std::uint32_t n = 0;
-  for (std::uint32_t i = p; i < end; ++i) n += image[i] > kSpeedLimit;
-  return n;
-}
-
-// Adds the run of samples that starts at p; returns where it ends.
-std::uint32_t AddRun(const Image& image, std::uint32_t p, OverLimit& o) {
-  const std::uint32_t end = SampleRunEnd(image, p);
-  o.seconds += CountOver(image, p, end);
-  o.samples += end - p;
-  return end;
-}
 
 }  // namespace
 
-OverLimit TripOverLimit(const Image& image, const UtRecord& trip) {
-  OverLimit o;
-  if (trip.SampleCount == 0) return o;
-  // The scan's own walk: samples, records inside the trip stepped over whole, up to the
-  // count it found. The trip's last run of samples ends at its close.
-  std::uint32_t p = trip.StartPos + 5;
-  while (p < kImageSize && o.samples < trip.SampleCount) {
-    switch (KindOf(image[p])) {
-      case RecordKind::Sample:
-        p = AddRun(image, p, o);
-        break;
-      case RecordKind::Fill:
-      case RecordKind::Time:
-      case RecordKind::Odometer:
-      case RecordKind::Event:
-      case RecordKind::Place:
-      case RecordKind::End:
-      case RecordKind::Unknown:
-        // The scan closed the trip at whatever ended it; its count says when to stop.
-        p = SkipRecord(image, p);
-        break;
-    }
+std::uint32_t SamplesOverLimit(const Image& image, std::uint32_t begin, std::uint32_t end) {
+  const std::uint8_t* data = image.data();
+  std::uint32_t n = 0;
+  std::uint32_t i = begin;
+#ifdef __SSE2__
+  // Sixteen bytes at a time: a byte above the limit is one whose unsigned maximum with
+  // kSpeedLimit + 1 is itself; each adds 1 to the sums of absolute differences. Runs are
+  // short, so the last part of one goes through the same step with the bytes past it
+  // masked off.
+  const __m128i least = _mm_set1_epi8(static_cast<char>(kSpeedLimit + 1));
+  const __m128i one = _mm_set1_epi8(1);
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i index = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  __m128i sums = zero;
+  const auto add = [&](__m128i x, __m128i keep) {
+    const __m128i over = _mm_and_si128(_mm_cmpeq_epi8(_mm_max_epu8(x, least), x), keep);
+    sums = _mm_add_epi64(sums, _mm_sad_epu8(over, zero));
+  };
+  for (; i + 16 <= end; i += 16)
+    add(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i)), one);
+  if (i < end && i + 16 <= kImageSize) {
+    const __m128i keep =
+        _mm_and_si128(_mm_cmplt_epi8(index, _mm_set1_epi8(static_cast<char>(end - i))), one);
+    add(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i)), keep);
+    i = end;
   }
-  return o;
+  n = static_cast<std::uint32_t>(_mm_cvtsi128_si32(sums)) +
+      static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
+#endif
+  // The image's last bytes, or all of them without SSE2.
+  for (; i < end; ++i) n += data[i] > kSpeedLimit;
+  return n;
 }
 
 OverLimit GlobalOverLimit(const Image& image) {
-  OverLimit o;
-  std::uint32_t p = 4;
-  while (p < kImageSize) {
-    switch (KindOf(image[p])) {
-      case RecordKind::Sample:
-        p = AddRun(image, p, o);
-        break;
-      case RecordKind::Fill:
-        p = SkipFiller(image, p);
-        break;
-      case RecordKind::Unknown:
-        // As the global labels, which keep their earlier texts: no figure of a walk that
-        // could not be completed.
-        return {};
-      case RecordKind::Time:
-      case RecordKind::Odometer:
-      case RecordKind::Event:
-      case RecordKind::Place:
-      case RecordKind::End:
-        p = SkipRecord(image, p);
-        break;
-    }
-  }
-  return o;
+  return GlobalOverLimit(ComputeGlobalSpeeds(image));
 }
 
 std::uint32_t OverLimitShareTenths(const OverLimit& o) {
@@ -88,12 +65,24 @@ std::uint32_t OverLimitShareTenths(const OverLimit& o) {
                         : static_cast<std::uint32_t>(std::uint64_t{o.seconds} * 1000u / o.samples);
 }
 
-std::string OverLimitText(const OverLimit& o) {
-  if (o.samples == 0) return std::string(kOverLimitNone);
+void AppendOverLimitText(std::string& out, const OverLimit& o) {
+  if (o.samples == 0) {
+    out.append(kOverLimitNone);
+    return;
+  }
+  out.append(kOverLimitHead);
+  out.append(FormatDuration(o.seconds));
+  out.append(kOverLimitShare);
   const std::uint32_t tenths = OverLimitShareTenths(o);
-  char out[128];
-  std::snprintf(out, sizeof out, kOverLimit.c_str(), FormatDuration(o.seconds), tenths / 10,
-                tenths % 10);
+  AppendDecimal(out, tenths / 10);
+  out += '.';
+  AppendDecimal(out, tenths % 10);
+  out.append(kOverLimitTail);
+}
+
+std::string OverLimitText(const OverLimit& o) {
+  std::string out;
+  AppendOverLimitText(out, o);
   return out;
 }
 

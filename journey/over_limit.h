@@ -6,6 +6,8 @@
 #include <string>
 
 #include "journey/records.h"
+#include "journey/statistics.h"
+#include "journey/time_lookup.h"
 #include "journey/trips.h"
 
 namespace vantora {
@@ -18,10 +20,26 @@ struct OverLimit {
   std::uint32_t samples = 0;  // all samples counted, the whole of the share
 };
 
-// The trip's samples, as the trip scan counted them from its time stamp on.
-OverLimit TripOverLimit(const Image& image, const UtRecord& trip);
+// The samples of [begin, end) above kSpeedLimit, sixteen at a time: the walks count them
+// run by run.
+std::uint32_t SamplesOverLimit(const Image& image, std::uint32_t begin, std::uint32_t end);
+// The same for the run of samples that SumSampleRun found at `begin`: none without a
+// pass when its fastest sample is within the limit.
+inline std::uint32_t SamplesOverLimit(const Image& image, std::uint32_t begin,
+                                      const SampleRun& run) {
+  return run.max > kSpeedLimit ? SamplesOverLimit(image, begin, run.end) : 0;
+}
+
+// The trip's samples, as the trip scan counted them from its time stamp on, with the
+// seconds over the limit it counted among them (ScanTrips).
+constexpr OverLimit TripOverLimit(const UtRecord& trip, std::uint32_t seconds_over) {
+  return {seconds_over, trip.SampleCount};
+}
 // Every sample from position 4 on, as the global walk takes them; nothing when that walk
-// meets unknown data and ends without figures.
+// met unknown data and ended without figures.
+constexpr OverLimit GlobalOverLimit(const GlobalSpeeds& global) {
+  return global.unknown ? OverLimit{} : OverLimit{global.over, global.count};
+}
 OverLimit GlobalOverLimit(const Image& image);
 
 // The share of the seconds in tenths of a per cent, rounded down; 0 without a sample.
@@ -30,5 +48,6 @@ std::uint32_t OverLimitShareTenths(const OverLimit& o);
 // "130 km/h felett:  %s (%u.%u %%)" with the duration and the share in tenths of a per
 // cent, rounded down; "130 km/h felett: [Nincs adat]" without a sample. Windows-1250.
 std::string OverLimitText(const OverLimit& o);
+void AppendOverLimitText(std::string& out, const OverLimit& o);
 
 }  // namespace vantora

@@ -1,25 +1,35 @@
 #include "journey/statistics.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <charconv>
 #include <string>
 
+#include "journey/decimal.h"
 #include "journey/journey_texts.h"
+#include "journey/over_limit.h"
 #include "journey/time_lookup.h"
 
 namespace vantora {
 
 namespace {
 
-std::string FormatInt(std::string_view format, int value) {
-  char buffer[256];
-  std::snprintf(buffer, sizeof buffer, std::string(format).c_str(), value);
-  return buffer;
+// The format with its one "%d" or "%s" replaced by the value.
+void AppendFormat(std::string& out, std::string_view format, std::string_view value) {
+  const std::size_t at = format.find('%');
+  out.append(format.substr(0, at));
+  out.append(value);
+  out.append(format.substr(at + 2));
 }
 
-std::string FormatText(std::string_view format, std::string_view value) {
-  std::string out(format);
-  out.replace(out.find("%s"), 2, value);
+void AppendFormatInt(std::string& out, std::string_view format, int value) {
+  char digits[12];
+  const char* const end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  AppendFormat(out, format, std::string_view(digits, static_cast<std::size_t>(end - digits)));
+}
+
+std::string FormatInt(std::string_view format, int value) {
+  std::string out;
+  AppendFormatInt(out, format, value);
   return out;
 }
 
@@ -28,16 +38,15 @@ std::string FormatText(std::string_view format, std::string_view value) {
 std::string FormatKilometres(std::uint32_t metres) {
   // Whole kilometres and metres as integers: the same text as "%6.3f" of
   // metres * 0.001 for every count, without double-to-text code in the program.
-  char buffer[24];
-  const int n =
-      std::snprintf(buffer, sizeof buffer, "%u.%03u", static_cast<unsigned>(metres / 1000),
-                    static_cast<unsigned>(metres % 1000));
-  std::string text(buffer, static_cast<std::size_t>(n));
-  if (text.size() < 6) text.insert(0, 6 - text.size(), ' ');
-  return text;
+  char text[24];
+  char* end = PutDecimal(text, metres / 1000);
+  *end++ = '.';
+  end = PutDecimal(end, metres % 1000, 3);
+  const auto n = static_cast<std::size_t>(end - text);
+  return std::string(n < 6 ? 6 - n : 0, ' ').append(text, n);
 }
 
-GlobalSpeeds ComputeGlobalSpeeds(const Image& image) {
+GlobalSpeeds ComputeGlobalSpeeds(const Image& image, SampleRunMemo* keep) {
   GlobalSpeeds g;
   std::uint32_t p = 4;
   while (p < kImageSize) {
@@ -48,6 +57,9 @@ GlobalSpeeds ComputeGlobalSpeeds(const Image& image) {
         g.max = std::max(g.max, run.max);
         g.sum += run.sum;
         g.count += run.end - p;
+        const std::uint32_t over = SamplesOverLimit(image, p, run);
+        g.over += over;
+        if (keep) keep->Keep(p, run, over);
         p = run.end;
         break;
       }
@@ -75,17 +87,45 @@ GlobalTexts GlobalLabelTexts(const GlobalSpeeds& g) {
                       : std::string(texts::kGlobalAvgNone)};
 }
 
+void AppendTripStart(std::string& out, const UtRecord& r) {
+  AppendFormat(out, texts::kTripStart, FormatPackedTime(r.StartTime));
+}
+
+void AppendTripDuration(std::string& out, const UtRecord& r) {
+  AppendFormat(out, texts::kTripDuration, FormatDuration(r.SampleCount));
+}
+
+void AppendTripLength(std::string& out, const UtRecord& r) {
+  if (HasLength(r)) {
+    AppendFormat(out, texts::kTripLength, FormatKilometres(r.EndOdometer - r.StartOdometer));
+  } else {
+    out.append(texts::kTripLengthNone);
+  }
+}
+
+void AppendTripAverage(std::string& out, const UtRecord& r) {
+  if (HasAverage(r)) {
+    AppendFormatInt(out, texts::kTripAvg, r.AvgSpeed);
+  } else {
+    out.append(texts::kTripAvgNone);
+  }
+}
+
+void AppendTripMaximum(std::string& out, const UtRecord& r) {
+  if (r.MaxSpeed == 0) {
+    out.append(texts::kTripMaxNone);
+  } else {
+    AppendFormatInt(out, texts::kTripMax, r.MaxSpeed);
+  }
+}
+
 TripTexts TripLabelTexts(const UtRecord& r) {
   TripTexts t;
-  t.Label2 = FormatText(texts::kTripStart, FormatPackedTime(r.StartTime));
-  t.Label3 = FormatText(texts::kTripDuration, FormatDuration(r.SampleCount));
-  t.Label6 = HasLength(r)
-                 ? FormatText(texts::kTripLength, FormatKilometres(r.EndOdometer - r.StartOdometer))
-                 : std::string(texts::kTripLengthNone);
-  t.Label5 =
-      HasAverage(r) ? FormatInt(texts::kTripAvg, r.AvgSpeed) : std::string(texts::kTripAvgNone);
-  t.Label4 =
-      r.MaxSpeed == 0 ? std::string(texts::kTripMaxNone) : FormatInt(texts::kTripMax, r.MaxSpeed);
+  AppendTripStart(t.Label2, r);
+  AppendTripDuration(t.Label3, r);
+  AppendTripLength(t.Label6, r);
+  AppendTripAverage(t.Label5, r);
+  AppendTripMaximum(t.Label4, r);
   return t;
 }
 

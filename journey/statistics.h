@@ -24,9 +24,11 @@ struct GlobalSpeeds {
   std::uint8_t max = 0;
   std::uint32_t count = 0;
   std::uint32_t sum = 0;
+  std::uint32_t over = 0;  // samples above the speed limit (over_limit.h)
   std::optional<UnknownData> unknown;
 };
-GlobalSpeeds ComputeGlobalSpeeds(const Image& image);
+// With `keep`, each run of samples met is kept there for the trip scan.
+GlobalSpeeds ComputeGlobalSpeeds(const Image& image, SampleRunMemo* keep = nullptr);
 
 // Label8 and Label9.
 struct GlobalTexts {
@@ -40,6 +42,12 @@ struct TripTexts {
   std::string Label2, Label3, Label6, Label5, Label4;
 };
 TripTexts TripLabelTexts(const UtRecord& r);
+// Each of them appended to `out`, for a caller that keeps one buffer for all.
+void AppendTripStart(std::string& out, const UtRecord& r);     // Label2
+void AppendTripDuration(std::string& out, const UtRecord& r);  // Label3
+void AppendTripLength(std::string& out, const UtRecord& r);    // Label6
+void AppendTripAverage(std::string& out, const UtRecord& r);   // Label5
+void AppendTripMaximum(std::string& out, const UtRecord& r);   // Label4
 
 // Where ScrollBar1 goes when the trip is selected, within 0..maximum.
 int TripScrollPosition(const UtRecord& r, int maximum);

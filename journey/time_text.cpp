@@ -1,9 +1,9 @@
 #include "journey/time_text.h"
 
 #include <array>
-#include <cstdio>
 #include <cstring>
 
+#include "journey/decimal.h"
 #include "journey/journey_texts.h"
 #include "text/bounded_copy.h"
 
@@ -29,8 +29,19 @@ const char* FormatPackedTime(PackedTime t) {
   const unsigned hour = t / 3600u;
   const unsigned minute = (t % 3600u) / 60u;
   const unsigned second = t % 60u;
-  std::snprintf(packed_time_buffer.data(), packed_time_buffer.size(), "%04u:%02u:%02u %u:%02u:%02u",
-                year, month, day, hour, minute, second);
+  // "%04u:%02u:%02u %u:%02u:%02u"
+  char* at = PutDecimal(packed_time_buffer.data(), year, 4);
+  *at++ = ':';
+  at = PutDecimal(at, month, 2);
+  *at++ = ':';
+  at = PutDecimal(at, day, 2);
+  *at++ = ' ';
+  at = PutDecimal(at, hour);
+  *at++ = ':';
+  at = PutDecimal(at, minute, 2);
+  *at++ = ':';
+  at = PutDecimal(at, second, 2);
+  *at = '\0';
   return packed_time_buffer.data();
 }
 
@@ -41,19 +52,33 @@ const char* FormatDuration(std::uint32_t x) {
   x /= 60u;
   const unsigned hour = x % 24u;
   const unsigned days = x / 24u;
-  char* out = duration_buffer.data();
-  const std::size_t size = duration_buffer.size();
+  char* const out = duration_buffer.data();
   if (days > 10) {
     CopyBounded(duration_buffer, texts::kLongDuration);
-  } else if (days == 0 && hour == 0 && minute == 0) {
-    std::snprintf(out, size, "%02u mp", second);
-  } else if (days == 0 && hour == 0) {
-    std::snprintf(out, size, "%02u:%02u", minute, second);
-  } else if (days == 0) {
-    std::snprintf(out, size, "%u:%02u:%02u", hour, minute, second);
-  } else {
-    std::snprintf(out, size, "%02u nap, %u:%02u:%02u", days, hour, minute, second);
+    return out;
   }
+  char* at = out;
+  if (days == 0 && hour == 0 && minute == 0) {
+    // "%02u mp"
+    at = PutDecimal(at, second, 2);
+    std::memcpy(at, " mp", 3);
+    at += 3;
+  } else {
+    // "%02u nap, %u:%02u:%02u", "%u:%02u:%02u" or "%02u:%02u"
+    if (days > 0) {
+      at = PutDecimal(at, days, 2);
+      std::memcpy(at, " nap, ", 6);
+      at += 6;
+    }
+    if (days > 0 || hour > 0) {
+      at = PutDecimal(at, hour);
+      *at++ = ':';
+    }
+    at = PutDecimal(at, minute, 2);
+    *at++ = ':';
+    at = PutDecimal(at, second, 2);
+  }
+  *at = '\0';
   return out;
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "journey/journey_texts.h"
+#include "journey/over_limit.h"
 #include "journey/time_lookup.h"
 #include "text/bounded_copy.h"
 
@@ -53,10 +54,12 @@ std::uint32_t NextTimeOrPlace(const Image& image, std::uint32_t pos) {
 
 }  // namespace
 
-bool GetUt(const Image& DataImage, UtTableArray& UtTable, std::uint32_t& ScanPos, int n) {
+bool GetUt(const Image& DataImage, UtTableArray& UtTable, std::uint32_t& ScanPos, int n,
+           TripSecondsOverLimit* over, SampleRunMemo* runs) {
   UtRecord& r = UtTable[n];
   r = UtRecord{};
   std::uint32_t sum = 0;
+  if (over) (*over)[n] = 0;
   if (n == 0) {
     SetPlace(r.FromPlace, texts::kUnknownPlace);
     r.StartOdometer = 0;
@@ -96,10 +99,12 @@ bool GetUt(const Image& DataImage, UtTableArray& UtTable, std::uint32_t& ScanPos
     const std::uint8_t b = DataImage[ScanPos];
     switch (KindOf(b)) {
       case RecordKind::Sample: {
-        const SampleRun run = SumSampleRun(DataImage, ScanPos);
+        const SampleRunMemo::Run* kept = runs ? runs->Find(ScanPos) : nullptr;
+        const SampleRun run = kept ? kept->figures : SumSampleRun(DataImage, ScanPos);
         r.SampleCount += run.end - ScanPos;
         r.MaxSpeed = std::max(r.MaxSpeed, run.max);
         sum += run.sum;
+        if (over) (*over)[n] += kept ? kept->over : SamplesOverLimit(DataImage, ScanPos, run);
         ScanPos = run.end;
         break;
       }
@@ -140,18 +145,29 @@ bool GetUt(const Image& DataImage, UtTableArray& UtTable, std::uint32_t& ScanPos
   }
 }
 
-int ScanTrips(const Image& DataImage, UtTableArray& UtTable, std::uint32_t& ScanPos) {
+int ScanTrips(const Image& DataImage, UtTableArray& UtTable, std::uint32_t& ScanPos,
+              TripSecondsOverLimit* over, SampleRunMemo* runs) {
   ScanPos = SkipFiller(DataImage, 0);
   int n = 0;
   // The table holds kTripCount trips; later ones are left out.
-  while (GetUt(DataImage, UtTable, ScanPos, n) && n + 1 < kTripCount) ++n;
+  while (GetUt(DataImage, UtTable, ScanPos, n, over, runs) && n + 1 < kTripCount) ++n;
   return n + 1;
 }
 
+void AppendTripItemText(std::string& out, const UtRecord& r) {
+  const std::string_view format = texts::kTripItem;
+  const std::size_t first = format.find("%s");
+  const std::size_t second = format.rfind("%s");
+  out.append(format.substr(0, first));
+  out.append(r.FromPlace.data());
+  out.append(format.substr(first + 2, second - first - 2));
+  out.append(r.ToPlace.data());
+  out.append(format.substr(second + 2));
+}
+
 std::string TripItemText(const UtRecord& r) {
-  std::string item(texts::kTripItem);
-  item.replace(item.find("%s"), 2, r.FromPlace.data());
-  item.replace(item.rfind("%s"), 2, r.ToPlace.data());
+  std::string item;
+  AppendTripItemText(item, r);
   return item;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "journey/records.h"
+#include "journey/sample_runs.h"
 #include "journey/time_text.h"
 
 namespace vantora {
@@ -39,13 +40,22 @@ constexpr bool HasAverage(const UtRecord& r) {
   return r.AvgSpeed < kClosedNoSample;
 }
 
-// The trip scan. GetUt fills record n from ScanPos on and leaves ScanPos
-// after it; false when no trip follows. ScanTrips fills the table from the
-// start of the image and returns how many records the trip list shows.
-bool GetUt(const Image& DataImage, UtTableArray& UtTable, std::uint32_t& ScanPos, int n);
-int ScanTrips(const Image& DataImage, UtTableArray& UtTable, std::uint32_t& ScanPos);
+// For each record of the table, the seconds of its trip above the speed limit
+// (over_limit.h), which the scan counts as it goes.
+using TripSecondsOverLimit = std::array<std::uint32_t, kTripCount>;
+
+// The trip scan. GetUt fills record n (and its seconds over the limit, when
+// asked) from ScanPos on and leaves ScanPos after it; false when no trip
+// follows. ScanTrips fills the table from the start of the image and returns
+// how many records the trip list shows. With `runs`, what a walk over the
+// same image just kept (ComputeGlobalSpeeds).
+bool GetUt(const Image& DataImage, UtTableArray& UtTable, std::uint32_t& ScanPos, int n,
+           TripSecondsOverLimit* over = nullptr, SampleRunMemo* runs = nullptr);
+int ScanTrips(const Image& DataImage, UtTableArray& UtTable, std::uint32_t& ScanPos,
+              TripSecondsOverLimit* over = nullptr, SampleRunMemo* runs = nullptr);
 
 // The trip's line in ListBox1: "%s -> %s" with its two places.
 std::string TripItemText(const UtRecord& r);
+void AppendTripItemText(std::string& out, const UtRecord& r);
 
 }  // namespace vantora

@@ -44,7 +44,7 @@ HtmlPage RecordingPage(const Journey& journey, std::string file,
     page.trips.push_back({Utf8(TripItemText(u)), Utf8(u.FromPlace.data()), Utf8(u.ToPlace.data()),
                           Utf8(texts.Label2), Utf8(texts.Label3), Utf8(texts.Label6),
                           Utf8(texts.Label5), Utf8(texts.Label4),
-                          Utf8(OverLimitText(TripOverLimit(journey.DataImage, u))),
+                          Utf8(OverLimitText(TripOverLimit(u, journey.SecondsOverLimit[i]))),
                           chart_png(TripScrollPosition(u, kScrollMaximum))});
     if (u.StartTime == 0) continue;
     if (!first) first = &u;

@@ -23,6 +23,10 @@
 
 namespace {
 
+bool IsTerminal(std::FILE* f) {
+  return _isatty(_fileno(f)) != 0;
+}
+
 // argv holds the arguments in the ANSI code page, which cannot spell every
 // file name: take them from the wide command line, as UTF-8.
 std::vector<std::string> Arguments(int argc, char** argv) {
@@ -35,10 +39,16 @@ std::vector<std::string> Arguments(int argc, char** argv) {
 
 }  // namespace
 #else
+#include <unistd.h>
+
 namespace {
 
 std::vector<std::string> Arguments(int argc, char** argv) {
   return {argv + 1, argv + argc};
+}
+
+bool IsTerminal(std::FILE* f) {
+  return ::isatty(::fileno(f)) != 0;
 }
 
 }  // namespace
@@ -77,16 +87,22 @@ int main(int argc, char** argv) {
     return Finish(exit->status);
   }
   const auto* options = &std::get<Options>(parsed);
+  // Into a file or a pipe the lines go in large writes; a terminal shows each as it comes.
+  if (!IsTerminal(stdout)) std::setvbuf(stdout, nullptr, _IOFBF, std::size_t{1} << 20);
   if (options->format == Options::Format::Csv) Write(stdout, CsvHeader());
   int status = 0;
+  Runner runner(*options);
+  std::string out;  // one file's lines, kept for the next
   for (const auto& file : options->files) {
-    const FileReport r = Run(file, *options);
+    const FileReport& r = runner.Run(file);
     for (const auto& m : r.messages) {
       Write(stderr, ValidUtf8(m.caption.Utf8() + ": " + m.text.Utf8()) + "\n");
     }
     switch (options->format) {
       case Options::Format::Json:
-        Write(stdout, Json(r));
+        out.clear();
+        AppendJson(out, r);
+        Write(stdout, out);
         break;
       case Options::Format::Csv:
         Write(stdout, Csv(r));

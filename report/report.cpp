@@ -1,7 +1,10 @@
 #include "report/report.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <nlohmann/json.hpp>
 
 #include "journey/journey.h"
@@ -23,52 +26,59 @@ std::string Utf8(std::string_view cp1250) {
 
 }  // namespace
 
-FileReport Run(const std::string& file, const Options& options) {
+struct Runner::State {
   MemoryView view;
-  Journey journey(view);
+  Journey journey{view};
+  FileReport report;
+};
+
+Runner::Runner(const Options& options) : options_(options), state_(std::make_unique<State>()) {}
+Runner::~Runner() = default;
+
+const FileReport& Runner::Run(const std::string& file) {
+  MemoryView& view = state_->view;
+  Journey& journey = state_->journey;
+  // A window that has just started: its view as new, its journey as start-up leaves it.
+  view = MemoryView();
   journey.DumpFile.reset();
   journey.StartUp(NamePath(file));
 
-  FileReport r;
+  // A fresh report that keeps the room of the trips.
+  FileReport& r = state_->report;
+  std::vector<TripReport> trips = std::move(r.trips);
+  trips.clear();
+  r = FileReport();
+  r.trips = std::move(trips);
   r.file = file;
   r.caption = view.caption().Utf8();
   r.loaded = journey.LastLoadRefreshed;
   r.Label8 = Utf8(view.label(Label::Label8));
   r.Label9 = Utf8(view.label(Label::Label9));
-  r.over_limit = GlobalOverLimit(journey.DataImage);
+  r.over_limit = GlobalOverLimit(journey.Global);
   r.OverLimitText = Utf8(OverLimitText(r.over_limit));
 
   // The chart as it stands after start-up, before the trips are walked through.
-  if (options.chart) r.chart = RenderChart(journey, view, *options.chart);
+  if (options_.chart) r.chart = RenderChart(journey, view, *options_.chart);
 
-  // What selecting each trip shows, from the same functions the window's
-  // selection pushes to it.
+  // What selecting each trip shows comes from the same functions the window's selection
+  // pushes to it.
   for (int i = 0; i < journey.ListedTrips; ++i) {
     const UtRecord& u = journey.UtTable[i];
-    const TripTexts texts = TripLabelTexts(u);
-    TripReport t;
-    t.item = Utf8(TripItemText(u));
-    t.record = u;
-    t.FromPlace = Utf8(u.FromPlace.data());
-    t.ToPlace = Utf8(u.ToPlace.data());
-    t.Label2 = Utf8(texts.Label2);
-    t.Label3 = Utf8(texts.Label3);
-    t.Label6 = Utf8(texts.Label6);
-    t.Label5 = Utf8(texts.Label5);
-    t.Label4 = Utf8(texts.Label4);
-    t.ScrollBar1 = TripScrollPosition(u, view.ScrollMaximum());
-    t.over_limit = TripOverLimit(journey.DataImage, u);
-    t.OverLimitText = Utf8(OverLimitText(t.over_limit));
-    r.trips.push_back(std::move(t));
+    r.trips.push_back({u, TripScrollPosition(u, view.ScrollMaximum()),
+                       TripOverLimit(u, journey.SecondsOverLimit[i])});
   }
 
-  for (const std::uint32_t pos : options.time_at) {
+  for (const std::uint32_t pos : options_.time_at) {
     r.time_at.push_back({pos, Utf8(journey.TimeTextAt(pos))});
   }
   // What the start-up and the requests showed; the page's charts add nothing to it.
   r.messages = view.messages();
-  if (options.html) r.html = WriteHtml(r, journey, view, *options.html);
+  if (options_.html) r.html = WriteHtml(r, journey, view, *options_.html);
   return r;
+}
+
+FileReport Run(const std::string& file, const Options& options) {
+  return Runner(options).Run(file);
 }
 
 std::optional<std::string> WriteHtml(const FileReport& r, Journey& journey, MemoryView& view,
@@ -95,115 +105,188 @@ std::optional<std::string> WriteHtml(const FileReport& r, Journey& journey, Memo
 
 namespace {
 
+// What each byte becomes in a JSON string: itself, an escape ('"', '\\' and control
+// characters, as nlohmann writes them) or, for a Windows-1250 text, the UTF-8 form of a
+// byte from 0x80 up. Eight bytes are stored for each, `size` of them kept.
+struct Form {
+  char bytes[7];
+  std::uint8_t size;
+};
+static_assert(sizeof(Form) == 8);
+using Forms = std::array<Form, 256>;
+constexpr Forms MakeForms(bool cp1250) {
+  Forms forms{};
+  for (int b = 0; b < 256; ++b) {
+    Form& f = forms[static_cast<std::size_t>(b)];
+    const auto put = [&f](std::string_view bytes) {
+      for (const char c : bytes) f.bytes[f.size++] = c;
+    };
+    constexpr std::string_view kHex = "0123456789abcdef";
+    const std::string_view shorts = "\"\\\b\f\n\r\t";
+    const std::string_view letters = "\"\\bfnrt";
+    if (const auto k = shorts.find(static_cast<char>(b)); k != std::string_view::npos) {
+      put({"\\", 1});
+      put(letters.substr(k, 1));
+    } else if (b < 0x20) {
+      put("\\u00");
+      put(kHex.substr(static_cast<std::size_t>(b >> 4), 1));
+      put(kHex.substr(static_cast<std::size_t>(b & 15), 1));
+    } else if (b >= 0x80 && cp1250) {
+      const Utf8Form& u = kCp1250HighUtf8[static_cast<std::size_t>(b - 0x80)];
+      put({u.bytes, u.size});
+    } else {
+      f.bytes[f.size++] = static_cast<char>(b);
+    }
+  }
+  return forms;
+}
+constexpr Forms kUtf8Forms = MakeForms(false);
+constexpr Forms kCp1250Forms = MakeForms(true);
+
 // The JSON text written directly, byte for byte as nlohmann's dump(-1) of the same document
 // would be: keys in byte order, no blanks, only '"', '\\' and control characters escaped.
 class JsonOut {
  public:
-  explicit JsonOut(std::string& out) : out_(out) {}
+  // Writes after what `out` holds; `out` has its final size once this is gone.
+  explicit JsonOut(std::string& out) : out_(out), used_(out.size()) {}
+  ~JsonOut() { out_.resize(used_); }
+  JsonOut(const JsonOut&) = delete;
+  JsonOut& operator=(const JsonOut&) = delete;
 
-  JsonOut& Key(std::string_view key) {
-    Separate();
-    out_ += '"';
-    out_ += key;  // our own keys, which need no escape
-    out_ += "\":";
+  // Our own keys, which need no escape; of a length known where they are written.
+  template <std::size_t N>
+  JsonOut& Key(const char (&key)[N]) {
+    char* at = Room(N + 3);
+    if (!fresh_) *at++ = ',';
+    *at++ = '"';
+    std::memcpy(at, key, N - 1);
+    at += N - 1;
+    *at++ = '"';
+    *at++ = ':';
+    Done(at);
     fresh_ = true;
     return *this;
   }
   JsonOut& String(std::string_view text) {
-    Separate();
-    if (IsUtf8(text)) {
-      Escaped(text);
-    } else {
-      Escaped(ValidUtf8(text));
-    }
-    return *this;
+    if (!IsUtf8(text)) return Escaped(ValidUtf8(text), false);
+    return Escaped(text, false);
+  }
+  // A Windows-1250 text, UTF-8 by construction: converted and escaped in one pass.
+  JsonOut& Cp1250(std::string_view text) { return Escaped(text, true); }
+  // The Windows-1250 text that `fill` appends to the buffer it is given.
+  template <class Fill>
+  JsonOut& Cp1250With(Fill&& fill) {
+    scratch_.clear();
+    fill(scratch_);
+    return Cp1250(scratch_);
   }
   JsonOut& Number(std::int64_t n) {
-    Separate();
-    char digits[24];
-    const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
-    out_.append(digits, end);
+    char* at = Separate(Room(24));
+    Done(std::to_chars(at, at + 21, n).ptr);
     return *this;
   }
-  JsonOut& Bool(bool b) {
-    Separate();
-    out_ += b ? "true" : "false";
-    return *this;
-  }
-  JsonOut& Null() {
-    Separate();
-    out_ += "null";
-    return *this;
-  }
+  JsonOut& Bool(bool b) { return Literal(b ? "true" : "false"); }
+  JsonOut& Null() { return Literal("null"); }
   JsonOut& Open(char bracket) {
-    Separate();
-    out_ += bracket;
+    char* at = Separate(Room(2));
+    *at++ = bracket;
+    Done(at);
     fresh_ = true;
     return *this;
   }
   JsonOut& Close(char bracket) {
-    out_ += bracket;
+    char* at = Room(1);
+    *at++ = bracket;
+    Done(at);
     fresh_ = false;
     return *this;
   }
+  void Line() {
+    char* at = Room(1);
+    *at++ = '\n';
+    Done(at);
+  }
 
  private:
-  // A comma before every value or key but the first of its object or array.
-  void Separate() {
-    if (!fresh_) out_ += ',';
-    fresh_ = false;
+  // The text is written through a pointer into `out_`, grown ahead of each piece by the
+  // most the piece can take: no call and no check per byte.
+  char* Room(std::size_t n) {
+    if (out_.size() - used_ < n) [[unlikely]]
+      Grow(n);
+    return out_.data() + used_;
   }
-  void Escaped(std::string_view text) {
-    out_ += '"';
-    std::size_t plain = 0;  // start of the run not yet copied
-    for (std::size_t i = 0; i < text.size(); ++i) {
-      const auto u = static_cast<unsigned char>(text[i]);
-      if (u >= 0x20 && u != '"' && u != '\\') continue;
-      out_.append(text, plain, i - plain);
-      plain = i + 1;
-      switch (u) {
-        case '"':
-          out_ += "\\\"";
-          break;
-        case '\\':
-          out_ += "\\\\";
-          break;
-        case '\b':
-          out_ += "\\b";
-          break;
-        case '\f':
-          out_ += "\\f";
-          break;
-        case '\n':
-          out_ += "\\n";
-          break;
-        case '\r':
-          out_ += "\\r";
-          break;
-        case '\t':
-          out_ += "\\t";
-          break;
-        default: {
-          static constexpr char kHex[] = "0123456789abcdef";
-          out_ += "\\u00";
-          out_ += kHex[u >> 4];
-          out_ += kHex[u & 15];
-        }
+  // A little at a time: what is made room for is filled with zeros first. The string
+  // doubles its capacity when it must.
+  [[gnu::noinline]] void Grow(std::size_t n) { out_.resize(used_ + n + 4096); }
+  void Done(char* at) { used_ = static_cast<std::size_t>(at - out_.data()); }
+  static char* Copy(char* at, std::string_view bytes) {
+    std::memcpy(at, bytes.data(), bytes.size());
+    return at + bytes.size();
+  }
+  // A comma before every value or key but the first of its object or array.
+  char* Separate(char* at) {
+    if (!fresh_) *at++ = ',';
+    fresh_ = false;
+    return at;
+  }
+  JsonOut& Literal(std::string_view word) {
+    Done(Copy(Separate(Room(word.size() + 1)), word));
+    return *this;
+  }
+
+  // The text in quotes, each byte by its form.
+  JsonOut& Escaped(std::string_view text, bool cp1250) {
+    const Forms& forms = cp1250 ? kCp1250Forms : kUtf8Forms;
+    char* at = Separate(Room(text.size() * 6 + 8 + 2));
+    *at++ = '"';
+    const auto put = [&](char c) {
+      const Form& f = forms[static_cast<unsigned char>(c)];
+      std::memcpy(at, &f, 8);  // the unused bytes are written over next
+      at += f.size;
+    };
+    // Eight bytes at a time: copied whole where none needs more than a copy, as most do,
+    // else each by its form.
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+      std::uint64_t w;
+      std::memcpy(&w, text.data() + i, 8);
+      if (Plain(w)) {
+        std::memcpy(at, &w, 8);
+        at += 8;
+      } else {
+        for (std::size_t k = 0; k < 8; ++k) put(text[i + k]);
       }
     }
-    out_.append(text, plain, text.size() - plain);
-    out_ += '"';
+    for (; i < text.size(); ++i) put(text[i]);
+    *at++ = '"';
+    Done(at);
+    return *this;
+  }
+  // Whether none of the eight bytes is from 0x80 up, below 0x20, '"' or '\\'; exact, as no
+  // borrow crosses a byte once the high bits are known clear.
+  static constexpr bool Plain(std::uint64_t w) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101u;
+    constexpr std::uint64_t kHigh = 0x8080808080808080u;
+    const auto zero_in = [](std::uint64_t v) { return (v - kOnes) & ~v & kHigh; };
+    return ((w & kHigh) | ((w - kOnes * 0x20) & ~w & kHigh) | zero_in(w ^ (kOnes * '"')) |
+            zero_in(w ^ (kOnes * '\\'))) == 0;
   }
 
   std::string& out_;
+  std::size_t used_;  // the bytes of out_ written; the rest is room
   bool fresh_ = true;
+  std::string scratch_;
 };
 
 }  // namespace
 
 std::string Json(const FileReport& r) {
   std::string out;
-  out.reserve(1024 + 900 * r.trips.size());
+  AppendJson(out, r);
+  return out;
+}
+
+void AppendJson(std::string& out, const FileReport& r) {
   JsonOut j(out);
   j.Open('{').Key("caption").String(r.caption);
   if (r.chart) {
@@ -236,20 +319,29 @@ std::string Json(const FileReport& r) {
     const UtRecord& u = t.record;
     j.Open('{');
     j.Key("AvgSpeed").Number(u.AvgSpeed).Key("EndOdometer").Number(u.EndOdometer);
-    j.Key("FromPlace").String(t.FromPlace);
-    j.Key("Label2").String(t.Label2).Key("Label3").String(t.Label3);
-    j.Key("Label4").String(t.Label4).Key("Label5").String(t.Label5);
-    j.Key("Label6").String(t.Label6).Key("MaxSpeed").Number(u.MaxSpeed);
-    j.Key("OverLimit").String(t.OverLimitText);
+    j.Key("FromPlace").Cp1250(u.FromPlace.data());
+    j.Key("Label2").Cp1250With([&](std::string& s) { AppendTripStart(s, u); });
+    j.Key("Label3").Cp1250With([&](std::string& s) { AppendTripDuration(s, u); });
+    j.Key("Label4").Cp1250With([&](std::string& s) { AppendTripMaximum(s, u); });
+    j.Key("Label5").Cp1250With([&](std::string& s) { AppendTripAverage(s, u); });
+    j.Key("Label6").Cp1250With([&](std::string& s) { AppendTripLength(s, u); });
+    j.Key("MaxSpeed").Number(u.MaxSpeed);
+    j.Key("OverLimit").Cp1250With([&](std::string& s) { AppendOverLimitText(s, t.over_limit); });
     j.Key("OverLimitSeconds").Number(t.over_limit.seconds);
     j.Key("SampleCount").Number(u.SampleCount).Key("ScrollBar1").Number(t.ScrollBar1);
     j.Key("StartOdometer").Number(u.StartOdometer).Key("StartPos").Number(u.StartPos);
-    j.Key("StartTime").Number(u.StartTime).Key("ToPlace").String(t.ToPlace);
-    j.Key("item").String(t.item).Close('}');
+    j.Key("StartTime").Number(u.StartTime).Key("ToPlace").Cp1250(u.ToPlace.data());
+    j.Key("item").Cp1250With([&](std::string& s) { AppendTripItemText(s, u); }).Close('}');
   }
-  j.Close(']').Close('}');
-  out += '\n';
-  return out;
+  j.Close(']').Close('}').Line();
+}
+
+TripShown Shown(const TripReport& t) {
+  const UtRecord& u = t.record;
+  TripTexts texts = TripLabelTexts(u);
+  return {Utf8(TripItemText(u)), Utf8(u.FromPlace.data()), Utf8(u.ToPlace.data()),
+          Utf8(texts.Label2),    Utf8(texts.Label3),       Utf8(texts.Label6),
+          Utf8(texts.Label5),    Utf8(texts.Label4),       Utf8(OverLimitText(t.over_limit))};
 }
 
 std::string ValidUtf8(std::string_view text) {
@@ -306,7 +398,7 @@ std::string Csv(const FileReport& r) {
   std::string out;
   for (std::size_t i = 0; i < r.trips.size(); ++i) {
     const UtRecord& u = r.trips[i].record;
-    out += CsvLine({r.file, std::to_string(i + 1), r.trips[i].FromPlace, r.trips[i].ToPlace,
+    out += CsvLine({r.file, std::to_string(i + 1), Utf8(u.FromPlace.data()), Utf8(u.ToPlace.data()),
                     Utf8(FormatPackedTime(u.StartTime)), std::to_string(u.StartTime),
                     std::to_string(u.SampleCount), Utf8(FormatDuration(u.SampleCount)),
                     std::to_string(u.StartOdometer), std::to_string(u.EndOdometer),
@@ -323,7 +415,7 @@ std::string Human(const FileReport& r) {
   std::string out =
       r.caption + "\n  " + r.Label8 + "\n  " + r.Label9 + "\n  " + r.OverLimitText + "\n";
   for (std::size_t i = 0; i < r.trips.size(); ++i) {
-    const auto& t = r.trips[i];
+    const TripShown t = Shown(r.trips[i]);
     out += std::to_string(i + 1) + ". " + t.item + "\n";
     for (const auto* label :
          {&t.Label2, &t.Label3, &t.Label6, &t.Label5, &t.Label4, &t.OverLimitText}) {

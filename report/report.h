@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,16 +19,23 @@
 
 namespace vantora::report {
 
+// A trip's figures; its texts come from them (TripShown), as the window's selection shows
+// them.
 struct TripReport {
-  std::string item;  // all texts here are UTF-8
   UtRecord record;
+  int ScrollBar1 = 0;
+  // The seconds above the chart's red rule, with the share of the trip.
+  OverLimit over_limit;
+};
+
+// A trip's texts, UTF-8.
+struct TripShown {
+  std::string item;
   std::string FromPlace, ToPlace;  // the record's places
   std::string Label2, Label3, Label6, Label5, Label4;
-  int ScrollBar1 = 0;
-  // The seconds above the chart's red rule, and their text with the share of the trip.
-  OverLimit over_limit;
   std::string OverLimitText;
 };
+TripShown Shown(const TripReport& t);
 
 struct TimeAt {
   std::uint32_t pos;
@@ -72,12 +80,33 @@ struct Options {
 // Start-up, then the file from the command line, as the window runs them.
 FileReport Run(const std::string& file, const Options& options);
 
+// The same for one file after the other, each from the start-up state of a window that has
+// just started: the recording's buffers are kept from file to file instead of being made
+// anew for each.
+class Runner {
+ public:
+  explicit Runner(const Options& options);
+  ~Runner();
+  Runner(const Runner&) = delete;
+  Runner& operator=(const Runner&) = delete;
+
+  // The file's report, valid until the next call.
+  const FileReport& Run(const std::string& file);
+
+ private:
+  struct State;
+  const Options& options_;
+  std::unique_ptr<State> state_;
+};
+
 // The printable page of the report (html_page.h), with each trip's chart; its name, or
 // nullopt with the message on standard error.
 std::optional<std::string> WriteHtml(const FileReport& r, Journey& journey, MemoryView& view,
                                      const FileName& out);
 
 std::string Json(const FileReport& r);
+// The same line appended to `out`.
+void AppendJson(std::string& out, const FileReport& r);
 std::string CsvHeader();
 std::string Csv(const FileReport& r);
 std::string Human(const FileReport& r);

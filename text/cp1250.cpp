@@ -20,10 +20,24 @@ void AppendUtf8(std::string& out, char32_t c) {
   }
 }
 
+void AppendCp1250AsUtf8(std::string& out, std::string_view cp1250) {
+  // ASCII in runs, copied whole; each other byte from the table.
+  std::size_t plain = 0;
+  for (std::size_t i = 0; i < cp1250.size(); ++i) {
+    const auto b = static_cast<unsigned char>(cp1250[i]);
+    if (b < 0x80) continue;
+    out.append(cp1250, plain, i - plain);
+    const Utf8Form& f = kCp1250HighUtf8[b - 0x80];
+    out.append(f.bytes, f.size);
+    plain = i + 1;
+  }
+  out.append(cp1250, plain, cp1250.size() - plain);
+}
+
 std::string Cp1250ToUtf8(std::string_view cp1250) {
   std::string out;
   out.reserve(cp1250.size() * 2);
-  for (const char ch : cp1250) AppendUtf8(out, Cp1250ToUnicode(static_cast<unsigned char>(ch)));
+  AppendCp1250AsUtf8(out, cp1250);
   return out;
 }
 

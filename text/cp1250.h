@@ -106,8 +106,32 @@ consteval Cp1250Literal<N> W(const char (&utf8)[N]) {
   return out;
 }
 
+// The UTF-8 form of each byte 0x80-0xFF (U+FFFD for those without a character): `size`
+// bytes of `bytes`.
+struct Utf8Form {
+  char bytes[3];
+  std::uint8_t size;
+};
+inline constexpr std::array<Utf8Form, 128> kCp1250HighUtf8 = [] {
+  std::array<Utf8Form, 128> table{};
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    const char32_t c = Cp1250ToUnicode(static_cast<unsigned char>(0x80 + i));
+    Utf8Form& f = table[i];
+    if (c < 0x800) {
+      f = {{static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F)), 0}, 2};
+    } else {
+      f = {{static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
+            static_cast<char>(0x80 | (c & 0x3F))},
+           3};
+    }
+  }
+  return table;
+}();
+
 // Windows-1250 bytes as UTF-8; bytes without a character become U+FFFD.
 std::string Cp1250ToUtf8(std::string_view cp1250);
+// The same appended to `out`, for a caller that keeps one buffer for many texts.
+void AppendCp1250AsUtf8(std::string& out, std::string_view cp1250);
 // UTF-8 as Windows-1250; characters without a byte (and bad sequences) become '?'.
 std::string Utf8ToCp1250(std::string_view utf8);
 // Appends one code point as UTF-8.

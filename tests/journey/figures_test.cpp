@@ -73,16 +73,24 @@ std::string Compare(const Image& image, std::mt19937& rng) {
   }
 
   const std::vector<test::PlainTrip> trips = test::PlainTrips(image, unknown_place);
-  UtTableArray table;
-  std::uint32_t scan_pos = 0;
+  // The scan on its own, and taking the runs of samples the global walk kept.
+  UtTableArray table, table_after_global;
+  std::uint32_t scan_pos = 0, scan_pos_after_global = 0;
   const int listed = ScanTrips(image, table, scan_pos);
+  SampleRunMemo runs;
+  ComputeGlobalSpeeds(image, &runs);
+  if (ScanTrips(image, table_after_global, scan_pos_after_global, nullptr, &runs) != listed ||
+      scan_pos_after_global != scan_pos)
+    return "the scan after the global walk";
   if (listed != static_cast<int>(trips.size())) {
     return std::to_string(listed) + " trips for " + std::to_string(trips.size());
   }
-  for (int i = 0; i < listed; ++i) {
-    const UtRecord& got = table[i];
+  for (int k = 0; k < 2 * listed; ++k) {
+    const int i = k % listed;
+    const UtRecord& got = k < listed ? table[i] : table_after_global[i];
     const test::PlainTrip& want = trips[i];
-    const std::string trip = "trip " + std::to_string(i) + ": ";
+    const std::string trip = (k < listed ? "" : "after the global walk, ") + std::string("trip ") +
+                             std::to_string(i) + ": ";
     if (got.StartPos != want.start_pos) return trip + "StartPos";
     if (got.FromPlace.data() != want.from) return trip + "FromPlace";
     if (got.ToPlace.data() != want.to) return trip + "ToPlace";

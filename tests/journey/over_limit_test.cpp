@@ -106,14 +106,23 @@ Plain PlainGlobal(const Image& im) {
 // Checks both figures of the image against the plain count; returns the trips checked.
 int ExpectPlainCounts(const Image& image, const std::string& what) {
   UtTableArray table;
+  TripSecondsOverLimit seconds;
+  seconds.fill(12345);  // what an earlier scan may have left
   std::uint32_t scan = 0;
-  const int listed = ScanTrips(image, table, scan);
+  const int listed = ScanTrips(image, table, scan, &seconds);
+  // And the seconds the scan takes from the global walk's runs.
+  UtTableArray table_after_global;
+  TripSecondsOverLimit seconds_after_global;
+  SampleRunMemo runs;
+  ComputeGlobalSpeeds(image, &runs);
+  ScanTrips(image, table_after_global, scan, &seconds_after_global, &runs);
   const std::vector<Plain> plain = PlainTrips(image);
   int checked = 0;
   for (int i = 0; i < listed; ++i) {
     // A last record without a time stamp is no trip: nothing counted.
     const Plain p = static_cast<std::size_t>(i) < plain.size() ? plain[i] : Plain{};
-    const OverLimit o = TripOverLimit(image, table[i]);
+    EXPECT_EQ(seconds_after_global[i], p.over) << what << ", trip " << i;
+    const OverLimit o = TripOverLimit(table[i], seconds[i]);
     EXPECT_EQ(table[i].SampleCount, p.samples) << what << ", trip " << i;
     EXPECT_EQ(o.samples, p.samples) << what << ", trip " << i;
     EXPECT_EQ(o.seconds, p.over) << what << ", trip " << i;
@@ -201,9 +210,10 @@ TEST(OverLimit, TheLimitItselfIsNotOver) {
                                            rcOdometer, 0,     0,     1,     0,      140};
   std::copy(bytes.begin(), bytes.end(), image.begin());
   UtTableArray table;
+  TripSecondsOverLimit seconds;
   std::uint32_t scan = 0;
-  ScanTrips(image, table, scan);
-  const OverLimit trip = TripOverLimit(image, table[0]);
+  ScanTrips(image, table, scan, &seconds);
+  const OverLimit trip = TripOverLimit(table[0], seconds[0]);
   EXPECT_EQ(trip.samples, 5u);
   EXPECT_EQ(trip.seconds, 3u);  // 131, 238 and 200
   const OverLimit global = GlobalOverLimit(image);

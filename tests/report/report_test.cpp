@@ -171,7 +171,8 @@ std::string DocumentJson(const FileReport& r) {
   json trips = json::array();
   for (const auto& t : r.trips) {
     const UtRecord& u = t.record;
-    trips.push_back({{"item", t.item},
+    const TripTexts texts = TripLabelTexts(u);
+    trips.push_back({{"item", Cp1250ToUtf8(TripItemText(u))},
                      {"StartPos", u.StartPos},
                      {"FromPlace", Cp1250ToUtf8(u.FromPlace.data())},
                      {"ToPlace", Cp1250ToUtf8(u.ToPlace.data())},
@@ -181,14 +182,14 @@ std::string DocumentJson(const FileReport& r) {
                      {"SampleCount", u.SampleCount},
                      {"AvgSpeed", u.AvgSpeed},
                      {"MaxSpeed", u.MaxSpeed},
-                     {"Label2", t.Label2},
-                     {"Label3", t.Label3},
-                     {"Label6", t.Label6},
-                     {"Label5", t.Label5},
-                     {"Label4", t.Label4},
+                     {"Label2", Cp1250ToUtf8(texts.Label2)},
+                     {"Label3", Cp1250ToUtf8(texts.Label3)},
+                     {"Label6", Cp1250ToUtf8(texts.Label6)},
+                     {"Label5", Cp1250ToUtf8(texts.Label5)},
+                     {"Label4", Cp1250ToUtf8(texts.Label4)},
                      {"ScrollBar1", t.ScrollBar1},
                      {"OverLimitSeconds", t.over_limit.seconds},
-                     {"OverLimit", t.OverLimitText}});
+                     {"OverLimit", Cp1250ToUtf8(OverLimitText(t.over_limit))}});
   }
   json time_at = json::array();
   for (const auto& t : r.time_at) time_at.push_back({{"pos", t.pos}, {"text", t.text}});
@@ -250,10 +251,81 @@ TEST_F(ReportTest, JsonIsByteForByteTheDocumentsDump) {
       ++compared;
     }
   }
+  // Place names of every byte but the zero that ends them, of every length around the
+  // writer's eight-byte steps, with what must be escaped anywhere in them.
+  const std::string specials = std::string("\"\\\x01\x1F\x7F\x80\x81\xA1\xF5\xFF") + '\n';
+  for (int k = 0; k < 40; ++k) {
+    MraBuilder b;
+    b.Mark();
+    for (int trip = 0; trip < 6; ++trip) {
+      std::string place(1 + rng() % 24, 'a');
+      for (char& c : place) {
+        c = rng() % 4 == 0 ? specials[rng() % specials.size()] : static_cast<char>(1 + rng() % 255);
+      }
+      b.PlaceBytes(place).Time(100 + trip).Speeds({50, 140}).Odometer(1000 + 10 * trip);
+    }
+    const FileReport r =
+        vantora::report::Run(Write("p" + std::to_string(k) + ".mra", b), Options{});
+    ASSERT_EQ(r.trips.size(), 6u);
+    ASSERT_EQ(Json(r), DocumentJson(r)) << "places " << k;
+  }
   // And a failed load, whose lines hold messages.
   const FileReport missing = vantora::report::Run(Name("nincs.mra"), Options{});
   EXPECT_EQ(Json(missing), DocumentJson(missing));
   EXPECT_GT(compared, 400);
+}
+
+// One process over many files reports each as a process of its own would: whatever the
+// file before left (more trips, a loaded image, boxes, a failed load), the next starts from
+// the start-up state.
+TEST_F(ReportTest, FilesInOneProcessAreReportedAsEachOnItsOwn) {
+  std::vector<std::string> files;
+  for (std::uint32_t seed = 1; seed <= 24; ++seed) {
+    RecorderOptions sim;
+    sim.seed = seed;
+    sim.days = 1 + static_cast<int>(seed * 7 % 40);
+    if (seed % 5 == 0) sim.unknown_pos = 9000 + seed * 101;
+    Recording rec;
+    try {
+      rec = SimulateRecorder(sim);
+    } catch (const std::exception&) {
+      continue;
+    }
+    const auto path = dir_ / ("s" + std::to_string(seed) + ".mra");
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(rec.bytes.data()),
+               static_cast<std::streamsize>(rec.bytes.size()));
+    files.push_back(NameBytes(path));
+    // Between them, loads that end early at each step, and a few short recordings.
+    switch (seed % 6) {
+      case 0:
+        files.push_back(Name("nincs.mra"));
+        break;
+      case 1:
+        files.push_back(Write("no-marker.mra", MraBuilder().Time(1).Speeds({9, 8})));
+        break;
+      case 2:
+        files.push_back(Write("two-markers.mra", MraBuilder().Mark().Time(1).Speed(5).Mark()));
+        break;
+      case 3:
+        files.push_back(Write("wrong.txt", TwoTripRecording()));
+        break;
+      case 4:
+        files.push_back(Write("short.mra", TwoTripRecording()));
+        break;
+      default:
+        files.push_back(Write("unknown.mra", MraBuilder().Mark().Time(1).Speed(5).Raw({0xF7})));
+    }
+  }
+  ASSERT_GT(files.size(), 30u);
+  Options o;
+  o.format = Options::Format::Json;
+  o.time_at = {4, 700, 30000, 65535};
+  Runner runner(o);
+  for (const std::string& file : files) {
+    const std::string together = Json(runner.Run(file));
+    EXPECT_EQ(together, Json(vantora::report::Run(file, o))) << file;
+  }
 }
 
 TEST_F(ReportTest, FailedLoadsAndUnknownDataAreReportedAsTheWindowWouldShowThem) {

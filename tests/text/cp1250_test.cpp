@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "journey/journey_texts.h"
 #include "text/cp1250.h"
 #include "text/text.h"
@@ -37,6 +39,22 @@ TEST(Cp1250, RoundTripsEveryDefinedByteAndMarksTheUndefinedOnes) {
     }
   }
   EXPECT_EQ(Utf8ToCp1250("\xE2\x82\xAC\xE4\xB8\x80\xFF"), "\x80??");  // euro, CJK, bad byte
+}
+
+// Texts are converted in runs: random mixes of ASCII and high bytes, appended after what
+// the buffer held, against one code point at a time.
+TEST(Cp1250, TextsConvertAsTheirBytesOneByOne) {
+  std::mt19937 rng(3);
+  for (int n = 0; n < 2000; ++n) {
+    std::string text(rng() % 40, '\0');
+    for (char& c : text) c = static_cast<char>(rng() % 3 == 0 ? 0x80 + rng() % 128 : rng() % 128);
+    std::string want = "kept";
+    for (const char c : text) AppendUtf8(want, Cp1250ToUnicode(static_cast<unsigned char>(c)));
+    std::string got = "kept";
+    AppendCp1250AsUtf8(got, text);
+    ASSERT_EQ(got, want);
+    ASSERT_EQ("kept" + Cp1250ToUtf8(text), want);
+  }
 }
 
 TEST(Cp1250, Utf16KeepsEveryByteWhenAskedAndReplacesTheUndefinedOnesForDisplay) {

@@ -1,0 +1,27 @@
+// Unsigned numbers as decimal digits for the texts of the labels, without printf: the
+// report formats them for every trip of every file.
+#pragma once
+
+#include <charconv>
+#include <cstring>
+#include <string>
+
+namespace vantora {
+
+// Writes `value` at `at`, padded with zeros to at least `width` digits (printf's "%0*u");
+// returns the end. Room for ten digits, or `width` when more.
+inline char* PutDecimal(char* at, unsigned value, int width = 1) {
+  char digits[10];
+  const char* const end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  const int n = static_cast<int>(end - digits);
+  for (int i = n; i < width; ++i) *at++ = '0';
+  std::memcpy(at, digits, static_cast<std::size_t>(n));
+  return at + n;
+}
+
+inline void AppendDecimal(std::string& out, unsigned value, int width = 1) {
+  char text[16];
+  out.append(text, PutDecimal(text, value, width));
+}
+
+}  // namespace vantora
