@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 #include <ostream>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -260,9 +261,104 @@ TEST_P(QtCanvasPixels, TextsAsQPainterDrawsThem) {
     canvas.TextOutAt(-2, y, text);
     reference.TextOutAt(-2, y, text);
     if (i % 12 == 11 || i + 1 == texts.size()) {
+      canvas.Flush();
       ASSERT_TRUE(drawn == expected) << "texts up to " << i;
     }
   }
+}
+
+// The canvas holds texts and rows back and draws only what later drawing leaves visible:
+// mixed with lines over and under them, cut by every edge of the picture, shown once
+// and again, the picture must be what the painter draws call by call.
+TEST_P(QtCanvasPixels, MixedDrawingAsQPainterDrawsIt) {
+  const std::string texts[] = {"Gy\xF5r",
+                               " 1.234 km",
+                               "2004:03:01 8:00:00",
+                               "Utols\xA1 adat",
+                               "MMMMMMMMMMMMMMMMMMMMMMMM",
+                               "",
+                               "i",
+                               "Sz\xE9kesfeh\xE9rv\xE1r 12"};
+  const Rgb colours[] = {{255, 0, 0}, {0, 0, 255}, {0, 128, 0}, {255, 255, 255}};
+  std::mt19937 random(20);
+  const auto pick = [&random](int from, int to) {
+    return std::uniform_int_distribution<int>(from, to)(random);
+  };
+  for (int sequence = 0; sequence < 150; ++sequence) {
+    QImage drawn = Narrow();
+    QImage expected = Narrow();
+    {
+      QtCanvas canvas(drawn, QGuiApplication::font());
+      PainterCanvas reference(expected);
+      int last_y = 50;
+      for (int op = 0; op < 40; ++op) {
+        switch (pick(0, 5)) {
+          case 0:
+          case 1: {
+            const std::string& text = texts[pick(0, std::size(texts) - 1)];
+            const int x = pick(-40, 245);
+            // Often a few pixels below the text before, as the chart's rows are.
+            const int y = pick(0, 1) == 0 ? last_y + pick(0, 4) : pick(-15, 118);
+            last_y = y;
+            canvas.TextOutAt(x, y, text);
+            reference.TextOutAt(x, y, text);
+            break;
+          }
+          case 2:
+          case 3: {
+            // A row, often one drawn over the row before, wider or narrower.
+            const Rgb colour = colours[pick(0, 3)];
+            const int y = pick(0, 2) == 0 ? pick(-2, 122) : last_y + pick(0, 12);
+            const int x0 = pick(-10, 260);
+            const int x1 = pick(-10, 260);
+            for (Canvas* c : {static_cast<Canvas*>(&canvas), static_cast<Canvas*>(&reference)}) {
+              c->SetPenColor(colour);
+              c->MoveTo(x0, y);
+              c->LineTo(x1, y);
+            }
+            break;
+          }
+          case 4: {
+            const Rgb colour = colours[pick(0, 3)];
+            const int x = pick(-2, 252);
+            const int y0 = pick(-10, 130);
+            const int y1 = pick(-10, 130);
+            for (Canvas* c : {static_cast<Canvas*>(&canvas), static_cast<Canvas*>(&reference)}) {
+              c->SetPenColor(colour);
+              c->MoveTo(x, y0);
+              c->LineTo(x, y1);
+            }
+            break;
+          }
+          case 5:
+            canvas.Flush();
+            ASSERT_TRUE(drawn == expected) << "sequence " << sequence << ", call " << op;
+            break;
+        }
+      }
+    }
+    ASSERT_TRUE(drawn == expected) << "sequence " << sequence;
+  }
+}
+
+// More new texts in one canvas than the kept cells may hold: the cells are let go while
+// the canvas still holds some of them back.
+TEST_P(QtCanvasPixels, TextsHeldOverTheKeptCellsLimit) {
+  QImage drawn = Small();
+  QImage expected = Small();
+  {
+    QtCanvas canvas(drawn, QGuiApplication::font());
+    PainterCanvas reference(expected);
+    for (int i = 0; i < 3000; ++i) {
+      const std::string text =
+          "Sz\xE9kesfeh\xE9rv\xE1r, Sz\xE9kesfeh\xE9rv\xE1r " + std::to_string(i);
+      const int x = 300 - (i % 7) * 60;
+      const int y = (i * 3) % 210 - 6;
+      canvas.TextOutAt(x, y, text);
+      reference.TextOutAt(x, y, text);
+    }
+  }
+  EXPECT_TRUE(drawn == expected);
 }
 
 // The canvas keeps text cells from one canvas to the next; two fonts in one process must
