@@ -205,13 +205,25 @@ void QtCanvas::Flush() {
 // it: the chart's cells stand on rows a few pixels apart and are several
 // times as tall, so most of each is hidden by the next.
 void QtCanvas::FlushTexts() {
+  constexpr std::ptrdiff_t kLaterLooked = 12;
   if (held_.empty()) return;
   const int first_word = held_left_ >> 6;
   const int words = ((held_right_ - 1) >> 6) - first_word + 1;
   covered_.assign(static_cast<std::size_t>(held_bottom_ - held_top_) * words, 0);
   for (auto t = held_.rbegin(); t != held_.rend(); ++t) {
+    // Rows that one of the next few texts hides across the whole width are
+    // left out at once; the bits decide the rest.
+    int top = t->top;
+    int bottom = t->bottom;
+    const auto later_end =
+        t.base() + std::min<std::ptrdiff_t>(held_.end() - t.base(), kLaterLooked);
+    for (auto later = t.base(); later != later_end && top < bottom; ++later) {
+      if (later->left > t->left || later->right < t->right) continue;
+      if (later->top <= top && later->bottom > top) top = later->bottom;
+      if (later->bottom >= bottom && later->top < bottom) bottom = later->top;
+    }
     const int last_word = (t->right - 1) >> 6;
-    for (int y = t->top; y < t->bottom; ++y) {
+    for (int y = top; y < bottom; ++y) {
       // Indexed by the word's place in the picture row.
       std::uint64_t* covered =
           covered_.data() + static_cast<std::ptrdiff_t>(y - held_top_) * words - first_word;
@@ -249,11 +261,8 @@ void QtCanvas::FlushTexts() {
 void QtCanvas::CopyRun(const HeldText& text, int y, int from, int to) {
   QRgb* out = bits_ + y * stride_;
   const int row = y - text.y;
-  const QImage& picture = text.cell->picture;
-  if (!picture.isNull()) {
-    const auto* in = reinterpret_cast<const QRgb*>(picture.constBits()) +
-                     row * (picture.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb)));
-    std::memcpy(out + from, in + (from - text.x),
+  if (text.pixels != nullptr) {
+    std::memcpy(out + from, text.pixels + row * text.stride + (from - text.x),
                 static_cast<std::size_t>(to - from) * sizeof(QRgb));
     return;
   }
@@ -569,7 +578,11 @@ void QtCanvas::TextOutAt(int x, int y, std::string_view cp1250) {
     held_right_ = std::max(held_right_, right);
     held_bottom_ = std::max(held_bottom_, bottom);
   }
-  held_.push_back({x, y, left, top, right, bottom, &cell, last_key_});
+  const bool picture = !cell.picture.isNull();
+  held_.push_back({x, y, left, top, right, bottom,
+                   picture ? reinterpret_cast<const QRgb*>(cell.picture.constBits()) : nullptr,
+                   picture ? cell.picture.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb)) : 0,
+                   last_key_});
 }
 
 int QtCanvas::TextWidth(std::string_view cp1250) {

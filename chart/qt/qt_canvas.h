@@ -61,7 +61,9 @@ class QtCanvas : public Canvas {
   struct HeldText {
     int x, y;
     int left, top, right, bottom;
-    const Cell* cell;
+    // The cell's picture, or null to draw it from the glyphs of `bytes`.
+    const QRgb* pixels;
+    qsizetype stride;        // in pixels
     std::string_view bytes;  // the cell's key in the cache
   };
   // A row of pixels held back: a later one over all of it replaces it.
