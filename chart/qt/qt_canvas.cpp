@@ -62,6 +62,14 @@ struct CellCache {
   // `retired`, until the last of them has drawn.
   int holding = 0;
   std::list<Cells> retired;
+  // The cells found lately, by their hash: most texts of a redraw are found
+  // here without a look-up in `cells`. Emptied with it.
+  struct Recent {
+    std::size_t hash = 0;
+    std::string_view key;  // in `cells`
+    QtCanvas::Cell* cell = nullptr;
+  };
+  std::array<Recent, 1024> recent{};
 };
 
 namespace {
@@ -516,6 +524,14 @@ QtCanvas::Cell& QtCanvas::CellFor(std::string_view cp1250) {
   if (last_cell_ != nullptr && last_generation_ == cells_->generation && cp1250 == last_key_) {
     return *last_cell_;
   }
+  const std::size_t hash = BytesHash{}(cp1250);
+  CellCache::Recent& recent = cells_->recent[hash % cells_->recent.size()];
+  if (recent.cell != nullptr && recent.hash == hash && recent.key == cp1250) {
+    last_key_ = recent.key;
+    last_cell_ = recent.cell;
+    last_generation_ = cells_->generation;
+    return *last_cell_;
+  }
   auto& cells = cells_->cells;
   auto found = cells.find(cp1250);
   if (found == cells.end()) {
@@ -527,12 +543,14 @@ QtCanvas::Cell& QtCanvas::CellFor(std::string_view cp1250) {
       } else {
         cells.clear();
       }
+      cells_->recent.fill({});
       cells_->pixels = 0;
       ++cells_->generation;
     }
     cells_->pixels += pixels;
     found = cells.emplace(std::string(cp1250), std::move(cell)).first;
   }
+  recent = {hash, found->first, &found->second};
   last_key_ = found->first;
   last_cell_ = &found->second;
   last_generation_ = cells_->generation;
