@@ -507,8 +507,9 @@ QtCanvas::Cell QtCanvas::MakeCell(std::string_view cp1250) {
   Cell cell;
   if (painter_.isActive() && Compose(cp1250, cell)) return cell;
   const QString text = Cp1250ToQString(cp1250);
-  cell.text.setTextFormat(Qt::PlainText);
-  cell.text.setText(text);
+  cell.text.emplace();
+  cell.text->setTextFormat(Qt::PlainText);
+  cell.text->setText(text);
   cell.width = Metrics().horizontalAdvance(text);
   if (!painter_.isActive() || cell.width <= 0) return cell;
   // A copy of the cell is what the painter draws only if nothing of the text
@@ -566,7 +567,7 @@ void QtCanvas::TextOutAt(int x, int y, std::string_view cp1250) {
     Flush();
     // The whole cell is white behind the characters.
     painter_.fillRect(x, y, cell.width, height, Qt::white);
-    painter_.drawStaticText(x, y, cell.text);
+    painter_.drawStaticText(x, y, *cell.text);
     return;
   }
   // Shown again: worth a picture of its own, copied a row at a time.

@@ -44,7 +44,8 @@ class QtCanvas : public Canvas {
 
   // A text as the canvas shows it, kept from one canvas to the next.
   struct Cell {
-    QStaticText text;
+    // Laid out only for a text that is not put together from glyphs.
+    std::optional<QStaticText> text;
     int width = 0;
     // The whole cell, white with the glyphs on it, to be copied; null when
     // the glyphs reach beyond the cell, so that the painter draws them, or
