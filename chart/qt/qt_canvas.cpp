@@ -74,6 +74,8 @@ struct CellCache {
 
 namespace {
 constexpr qsizetype kMaxCachedPixels = qsizetype{1} << 20;  // 4 MiB of RGB32
+// Glyph pixels copied in blocks of this many where a run goes on after them.
+constexpr int kGlyphBlock = 8;
 
 // a / b rounded up, for b > 0.
 int CeilDiv(int a, int b) {
@@ -282,9 +284,13 @@ void QtCanvas::CopyRun(const HeldText& text, int y, int from, int to) {
     const int advance = glyphs.advance[byte];
     const int left = std::max(x, from);
     const int right = std::min(x + advance, to);
-    if (left < right) {
-      const QRgb* in = glyphs.pixels[byte].data() + row * advance + (left - x);
-      for (int i = 0; i < right - left; ++i) out[left + i] = in[i];
+    const QRgb* in = glyphs.pixels[byte].data() + row * advance;
+    if (x >= from && advance <= kGlyphBlock && x + kGlyphBlock <= to) {
+      // A block of fixed size, beyond the glyph where the next glyph or the
+      // rest of the run is written after it.
+      std::memcpy(out + x, in, kGlyphBlock * sizeof(QRgb));
+    } else if (left < right) {
+      for (int i = 0; i < right - left; ++i) out[left + i] = in[left - x + i];
     }
     x += advance;
   }
@@ -428,7 +434,8 @@ bool QtCanvas::GlyphComposable(unsigned char byte) {
   if (picture.isNull()) return false;
   glyphs.advance[byte] = advance;
   auto& pixels = glyphs.pixels[byte];
-  pixels.resize(static_cast<std::size_t>(advance) * picture.height());
+  // Room for a whole block read from the last row's start.
+  pixels.resize(static_cast<std::size_t>(advance) * picture.height() + kGlyphBlock);
   for (int y = 0; y < picture.height(); ++y) {
     const auto* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
     std::copy_n(row, advance, pixels.begin() + static_cast<std::ptrdiff_t>(y) * advance);
@@ -597,11 +604,11 @@ void QtCanvas::TextOutAt(int x, int y, std::string_view cp1250) {
     held_right_ = std::max(held_right_, right);
     held_bottom_ = std::max(held_bottom_, bottom);
   }
-  const bool picture = !cell.picture.isNull();
-  held_.push_back({x, y, left, top, right, bottom,
-                   picture ? reinterpret_cast<const QRgb*>(cell.picture.constBits()) : nullptr,
-                   picture ? cell.picture.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb)) : 0,
-                   last_key_});
+  if (cell.bits == nullptr && !cell.picture.isNull()) {
+    cell.bits = reinterpret_cast<const QRgb*>(cell.picture.constBits());
+    cell.stride = cell.picture.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
+  }
+  held_.push_back({x, y, left, top, right, bottom, cell.bits, cell.stride, last_key_});
 }
 
 int QtCanvas::TextWidth(std::string_view cp1250) {

@@ -51,6 +51,10 @@ class QtCanvas : public Canvas {
     // the glyphs reach beyond the cell, so that the painter draws them, or
     // while a text put together from glyphs has been shown only once.
     QImage picture;
+    // Its pixels, found once: reached through the picture they are a look-up
+    // of their own at every text.
+    const QRgb* bits = nullptr;
+    qsizetype stride = 0;  // in pixels
     // Put together from the glyphs' cells: drawn from them until it is
     // shown again.
     bool from_glyphs = false;
