@@ -108,6 +108,28 @@ Image Crowded() {
   return image;
 }
 
+// A screen full of markers three rows apart, each text's cell mostly under
+// the next ones, an event among them every fifth row; the same name on
+// every marker row, so that cells are shown again within one redraw.
+Image Busy() {
+  MraBuilder b;
+  b.Mark();
+  for (int row = 0; row < 800; ++row) {
+    if (row % 3 == 0) {
+      b.Time(MakePackedTime(2004, 3, 1 + row / 400, 8, row % 60, row % 60))
+          .Odometer(997u * static_cast<std::uint32_t>(row))
+          .Place(row % 2 == 0 ? "Székesfehérvár" : "Győr");
+    }
+    if (row % 5 == 0) b.Event(static_cast<std::uint8_t>(row % 3));
+    b.Speed(row % 170);
+  }
+  Image image;
+  image.fill(rcFill);
+  const auto& bytes = b.bytes();
+  std::copy_n(bytes.begin(), std::min<std::size_t>(bytes.size(), kImageSize), image.begin());
+  return image;
+}
+
 QImage Bitmap1() {
   QImage image(QString::fromUtf8(VANTORA_BITMAP1));
   EXPECT_FALSE(image.isNull());
@@ -175,6 +197,8 @@ TEST_P(QtCanvasPixels, ChartsAsQPainterDrawsThem) {
       {"crowded", Crowded, Bitmap1, 4 * sparser, 700},
       {"crowded, small picture", Crowded, Small, 4 * sparser, 700},
       {"crowded, narrow picture", Crowded, Narrow, 4 * sparser, 700},
+      {"busy", Busy, Bitmap1, 5 * sparser, 900},
+      {"busy, small picture", Busy, Small, 7 * sparser, 900},
   };
   MemoryView view;
   Journey journey(view);
