@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "chart/chart_geometry.h"
+#include "chart/marker_text.h"
 #include "journey/records.h"
 #include "journey/time_text.h"
 #include "text/bounded_copy.h"
@@ -28,7 +29,7 @@ inline constexpr auto kEndMarkText = W("Utolsˇ adat");
 // A whole end marker is one marker; a lone rcEnd takes the three bytes after it along.
 inline constexpr std::uint32_t kEndMarkBytes = 4;
 
-using TextBuffer = std::array<char, chart::kTextBufferSize>;
+using TextBuffer = chart::MarkerText;
 
 class Walk {
  public:
@@ -59,19 +60,19 @@ class Walk {
           break;
         case RecordKind::Time:
           if (!HasValue32(p)) return;
-          Put("%s", FormatPackedTime(ReadValue32(image_, p)));
+          text_length_ = chart::WriteTimeText(ReadValue32(image_, p), text_);
           DrawMarker(y, colors_.TimeMarkColor);
           p += RecordLength(RecordKind::Time);
           break;
         case RecordKind::Odometer:
           if (!HasValue32(p)) return;
-          Put("%s km", FormatKilometres(ReadValue32(image_, p)).c_str());
+          text_length_ = chart::WriteOdometerText(ReadValue32(image_, p), text_);
           DrawMarker(y, colors_.OdometerMarkColor);
           p += RecordLength(RecordKind::Odometer);
           break;
         case RecordKind::Event:
           if (p + 1 >= kImageSize) return;
-          Put("%s", EventText(journey_.Events, image_[p + 1]));
+          text_length_ = CopyBounded(text_, EventText(journey_.Events, image_[p + 1]));
           DrawMarker(y, colors_.EventMarkColor);
           p += RecordLength(RecordKind::Event);
           break;
@@ -79,15 +80,15 @@ class Walk {
           const std::uint32_t end = PlaceRecordEnd(image_, p);
           if (end > kImageSize) return;
           // Longer names are cut to what the text buffer holds.
-          CopyBounded(text_,
-                      std::string_view(reinterpret_cast<const char*>(&image_[p + 1]), end - p - 2));
+          text_length_ = CopyBounded(
+              text_, std::string_view(reinterpret_cast<const char*>(&image_[p + 1]), end - p - 2));
           DrawMarker(y, colors_.PlaceMarkColor);
           p = end;
           break;
         }
         case RecordKind::End:
           // Its text needs no byte after the code, so it is drawn even at the end.
-          Put("%s", kEndMarkText.c_str());
+          text_length_ = CopyBounded(text_, kEndMarkText);
           DrawMarker(y, colors_.EndMarkColor);
           p += kEndMarkBytes;
           break;
@@ -104,7 +105,7 @@ class Walk {
   // A record's marker on row y: the text in text_, right-aligned at the text
   // edge and centred on the row, and the record's line across the speed area.
   void DrawMarker(int y, Rgb color) {
-    const std::string_view t(text_.data());
+    const std::string_view t(text_.data(), text_length_);
     const int tw = canvas_.TextWidth(t);
     const int th = canvas_.TextHeight(t);
     canvas_.TextOutAt(text_edge_ - tw, y - th / 2, t);
@@ -149,6 +150,7 @@ class Walk {
   // row starts at 0 km/h.
   int previous_speed_ = 0;
   TextBuffer text_{};
+  std::size_t text_length_ = 0;
 };
 
 }  // namespace

@@ -6,9 +6,11 @@
 #include <QRawFont>
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <list>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -50,15 +52,30 @@ struct GlyphCells {
 // and every redraw shows most texts of the one before it again: the cells are
 // kept by their bytes, per font and resolution, up to a budget of pixels.
 struct CellCache {
-  std::unordered_map<std::string, QtCanvas::Cell, BytesHash, std::equal_to<>> cells;
+  using Cells = std::unordered_map<std::string, QtCanvas::Cell, BytesHash, std::equal_to<>>;
+  Cells cells;
   qsizetype pixels = 0;
   // Counts the clears, which end every cell that a canvas remembers.
   std::uint64_t generation = 0;
   GlyphCells glyphs;
+  // Canvases holding texts back: the cells they hold outlive a clear, in
+  // `retired`, until the last of them has drawn.
+  int holding = 0;
+  std::list<Cells> retired;
+  // The cells found lately, by their hash: most texts of a redraw are found
+  // here without a look-up in `cells`. Emptied with it.
+  struct Recent {
+    std::size_t hash = 0;
+    std::string_view key;  // in `cells`
+    QtCanvas::Cell* cell = nullptr;
+  };
+  std::array<Recent, 1024> recent{};
 };
 
 namespace {
 constexpr qsizetype kMaxCachedPixels = qsizetype{1} << 20;  // 4 MiB of RGB32
+// Glyph pixels copied in blocks of this many where a run goes on after them.
+constexpr int kGlyphBlock = 8;
 
 // a / b rounded up, for b > 0.
 int CeilDiv(int a, int b) {
@@ -114,6 +131,10 @@ QtCanvas::QtCanvas(QImage& image, const QFont& font) : font_(font) {
   height_ = image.height();
 }
 
+QtCanvas::~QtCanvas() {
+  Flush();
+}
+
 // Measured for the device that is drawn on, so that measure and drawing agree.
 const QFontMetrics& QtCanvas::Metrics() {
   if (!metrics_) {
@@ -141,6 +162,9 @@ void QtCanvas::MoveTo(int x, int y) {
 }
 
 // As QPainter::fillRect with an opaque colour, clipped to the picture.
+// Texts held back that it would cover are drawn first. A row of pixels is
+// held back itself, as the chart draws several lines of one row over each
+// other; a held row never meets a held text, so the two go in either order.
 void QtCanvas::Fill(int x, int y, int width, int height) {
   if (bits_ == nullptr) return;
   const int left = std::max(x, 0);
@@ -148,10 +172,127 @@ void QtCanvas::Fill(int x, int y, int width, int height) {
   const int top = std::max(y, 0);
   const int bottom = std::min(y + height, height_);
   if (left >= right || top >= bottom) return;
+  if (!held_.empty() && left < held_right_ && right > held_left_ && top < held_bottom_ &&
+      bottom > held_top_) {
+    FlushTexts();
+  }
   const QRgb color = qRgb(pen_.r, pen_.g, pen_.b);
+  const bool row = bottom - top == 1;
+  if (held_row_) {
+    if (row && top == held_row_->y && left <= held_row_->left && right >= held_row_->right) {
+      *held_row_ = {top, left, right, color};
+      return;
+    }
+    FlushRow();
+  }
+  if (row) {
+    held_row_ = HeldRow{top, left, right, color};
+  } else {
+    FillNow(left, top, right, bottom, color);
+  }
+}
+
+void QtCanvas::FillNow(int left, int top, int right, int bottom, QRgb color) {
   for (int row = top; row < bottom; ++row) {
     QRgb* line = bits_ + row * stride_;
     std::fill(line + left, line + right, color);
+  }
+}
+
+void QtCanvas::FlushRow() {
+  if (!held_row_) return;
+  const HeldRow row = *held_row_;
+  held_row_.reset();
+  FillNow(row.left, row.y, row.right, row.y + 1, row.color);
+}
+
+void QtCanvas::Flush() {
+  FlushRow();
+  FlushTexts();
+}
+
+// The held texts last to first, each drawn only where no later one lies over
+// it: the chart's cells stand on rows a few pixels apart and are several
+// times as tall, so most of each is hidden by the next.
+void QtCanvas::FlushTexts() {
+  constexpr std::ptrdiff_t kLaterLooked = 12;
+  if (held_.empty()) return;
+  const int first_word = held_left_ >> 6;
+  const int words = ((held_right_ - 1) >> 6) - first_word + 1;
+  covered_.assign(static_cast<std::size_t>(held_bottom_ - held_top_) * words, 0);
+  for (auto t = held_.rbegin(); t != held_.rend(); ++t) {
+    // Rows that one of the next few texts hides across the whole width are
+    // left out at once; the bits decide the rest.
+    int top = t->top;
+    int bottom = t->bottom;
+    const auto later_end =
+        t.base() + std::min<std::ptrdiff_t>(held_.end() - t.base(), kLaterLooked);
+    for (auto later = t.base(); later != later_end && top < bottom; ++later) {
+      if (later->left > t->left || later->right < t->right) continue;
+      if (later->top <= top && later->bottom > top) top = later->bottom;
+      if (later->bottom >= bottom && later->top < bottom) bottom = later->top;
+    }
+    const int last_word = (t->right - 1) >> 6;
+    for (int y = top; y < bottom; ++y) {
+      // Indexed by the word's place in the picture row.
+      std::uint64_t* covered =
+          covered_.data() + static_cast<std::ptrdiff_t>(y - held_top_) * words - first_word;
+      // Visible pixels side by side in two words are drawn as one run.
+      int run_from = 0;
+      int run_to = -1;
+      for (int w = t->left >> 6; w <= last_word; ++w) {
+        const int base = w << 6;
+        std::uint64_t mine = ~std::uint64_t{0};
+        if (t->left > base) mine <<= t->left - base;
+        if (t->right < base + 64) mine &= ~std::uint64_t{0} >> (base + 64 - t->right);
+        std::uint64_t visible = mine & ~covered[w];
+        covered[w] |= mine;
+        while (visible != 0) {
+          const int from = std::countr_zero(visible);
+          const int to = std::countr_zero(~visible & (~std::uint64_t{0} << from));
+          if (base + from == run_to) {
+            run_to = base + to;
+          } else {
+            if (run_to >= 0) CopyRun(*t, y, run_from, run_to);
+            run_from = base + from;
+            run_to = base + to;
+          }
+          visible = to == 64 ? 0 : visible & (~std::uint64_t{0} << to);
+        }
+      }
+      if (run_to >= 0) CopyRun(*t, y, run_from, run_to);
+    }
+  }
+  held_.clear();
+  if (--cells_->holding == 0) cells_->retired.clear();
+}
+
+// Pixels `from` to `to` of picture row y from a held text's cell.
+void QtCanvas::CopyRun(const HeldText& text, int y, int from, int to) {
+  QRgb* out = bits_ + y * stride_;
+  const int row = y - text.y;
+  if (text.pixels != nullptr) {
+    std::memcpy(out + from, text.pixels + row * text.stride + (from - text.x),
+                static_cast<std::size_t>(to - from) * sizeof(QRgb));
+    return;
+  }
+  const GlyphCells& glyphs = cells_->glyphs;
+  int x = text.x;
+  for (const char c : text.bytes) {
+    if (x >= to) break;
+    const auto byte = static_cast<unsigned char>(c);
+    const int advance = glyphs.advance[byte];
+    const int left = std::max(x, from);
+    const int right = std::min(x + advance, to);
+    const QRgb* in = glyphs.pixels[byte].data() + row * advance;
+    if (x >= from && advance <= kGlyphBlock && x + kGlyphBlock <= to) {
+      // A block of fixed size, beyond the glyph where the next glyph or the
+      // rest of the run is written after it.
+      std::memcpy(out + x, in, kGlyphBlock * sizeof(QRgb));
+    } else if (left < right) {
+      for (int i = 0; i < right - left; ++i) out[left + i] = in[left - x + i];
+    }
+    x += advance;
   }
 }
 
@@ -293,7 +434,8 @@ bool QtCanvas::GlyphComposable(unsigned char byte) {
   if (picture.isNull()) return false;
   glyphs.advance[byte] = advance;
   auto& pixels = glyphs.pixels[byte];
-  pixels.resize(static_cast<std::size_t>(advance) * picture.height());
+  // Room for a whole block read from the last row's start.
+  pixels.resize(static_cast<std::size_t>(advance) * picture.height() + kGlyphBlock);
   for (int y = 0; y < picture.height(); ++y) {
     const auto* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
     std::copy_n(row, advance, pixels.begin() + static_cast<std::ptrdiff_t>(y) * advance);
@@ -364,7 +506,7 @@ bool QtCanvas::Compose(std::string_view cp1250, Cell& cell) {
     previous = byte;
   }
   cell.width = width;
-  cell.picture = Side(glyphs, cp1250, width, cell_height_);
+  cell.from_glyphs = true;
   return true;
 }
 
@@ -372,8 +514,9 @@ QtCanvas::Cell QtCanvas::MakeCell(std::string_view cp1250) {
   Cell cell;
   if (painter_.isActive() && Compose(cp1250, cell)) return cell;
   const QString text = Cp1250ToQString(cp1250);
-  cell.text.setTextFormat(Qt::PlainText);
-  cell.text.setText(text);
+  cell.text.emplace();
+  cell.text->setTextFormat(Qt::PlainText);
+  cell.text->setText(text);
   cell.width = Metrics().horizontalAdvance(text);
   if (!painter_.isActive() || cell.width <= 0) return cell;
   // A copy of the cell is what the painter draws only if nothing of the text
@@ -384,9 +527,17 @@ QtCanvas::Cell QtCanvas::MakeCell(std::string_view cp1250) {
 
 // The chart measures each text and then writes it: the second call finds the
 // cell without looking it up again.
-const QtCanvas::Cell& QtCanvas::CellFor(std::string_view cp1250) {
+QtCanvas::Cell& QtCanvas::CellFor(std::string_view cp1250) {
   const int height = TextCellHeight();
-  if (last_cell_ != nullptr && last_generation_ == cells_->generation && cp1250 == last_text_) {
+  if (last_cell_ != nullptr && last_generation_ == cells_->generation && cp1250 == last_key_) {
+    return *last_cell_;
+  }
+  const std::size_t hash = BytesHash{}(cp1250);
+  CellCache::Recent& recent = cells_->recent[hash % cells_->recent.size()];
+  if (recent.cell != nullptr && recent.hash == hash && recent.key == cp1250) {
+    last_key_ = recent.key;
+    last_cell_ = recent.cell;
+    last_generation_ = cells_->generation;
     return *last_cell_;
   }
   auto& cells = cells_->cells;
@@ -395,14 +546,20 @@ const QtCanvas::Cell& QtCanvas::CellFor(std::string_view cp1250) {
     Cell cell = MakeCell(cp1250);
     const qsizetype pixels = static_cast<qsizetype>(cell.width + 1) * height;
     if (cells_->pixels + pixels > kMaxCachedPixels) {
-      cells.clear();
+      if (cells_->holding > 0) {
+        cells_->retired.emplace_back().swap(cells);
+      } else {
+        cells.clear();
+      }
+      cells_->recent.fill({});
       cells_->pixels = 0;
       ++cells_->generation;
     }
     cells_->pixels += pixels;
     found = cells.emplace(std::string(cp1250), std::move(cell)).first;
   }
-  last_text_.assign(cp1250);
+  recent = {hash, found->first, &found->second};
+  last_key_ = found->first;
   last_cell_ = &found->second;
   last_generation_ = cells_->generation;
   return *last_cell_;
@@ -410,25 +567,48 @@ const QtCanvas::Cell& QtCanvas::CellFor(std::string_view cp1250) {
 
 void QtCanvas::TextOutAt(int x, int y, std::string_view cp1250) {
   if (!painter_.isActive()) return;
-  const Cell& cell = CellFor(cp1250);
+  Cell& cell = CellFor(cp1250);
   const int height = TextCellHeight();
-  if (cell.picture.isNull()) {
+  if (cp1250.empty()) return;  // no cell at all
+  if (cell.picture.isNull() && !cell.from_glyphs) {
+    Flush();
     // The whole cell is white behind the characters.
     painter_.fillRect(x, y, cell.width, height, Qt::white);
-    painter_.drawStaticText(x, y, cell.text);
+    painter_.drawStaticText(x, y, *cell.text);
     return;
+  }
+  // Shown again: worth a picture of its own, copied a row at a time.
+  if (cell.from_glyphs && cell.picture.isNull()) {
+    if (cell.shown) cell.picture = Side(cells_->glyphs, cp1250, cell.width, height);
+    cell.shown = true;
   }
   const int left = std::max(x, 0);
   const int right = std::min(x + cell.width, width_);
   const int top = std::max(y, 0);
   const int bottom = std::min(y + height, height_);
   if (left >= right || top >= bottom) return;
-  const auto* from = reinterpret_cast<const QRgb*>(cell.picture.constBits());
-  const qsizetype from_stride = cell.picture.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
-  const auto bytes = static_cast<std::size_t>(right - left) * sizeof(QRgb);
-  for (int row = top; row < bottom; ++row) {
-    std::memcpy(bits_ + row * stride_ + left, from + (row - y) * from_stride + (left - x), bytes);
+  // A held row goes first when the text lies over it.
+  if (held_row_ && held_row_->y >= top && held_row_->y < bottom && held_row_->left < right &&
+      held_row_->right > left) {
+    FlushRow();
   }
+  if (held_.empty()) {
+    ++cells_->holding;
+    held_left_ = left;
+    held_top_ = top;
+    held_right_ = right;
+    held_bottom_ = bottom;
+  } else {
+    held_left_ = std::min(held_left_, left);
+    held_top_ = std::min(held_top_, top);
+    held_right_ = std::max(held_right_, right);
+    held_bottom_ = std::max(held_bottom_, bottom);
+  }
+  if (cell.bits == nullptr && !cell.picture.isNull()) {
+    cell.bits = reinterpret_cast<const QRgb*>(cell.picture.constBits());
+    cell.stride = cell.picture.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
+  }
+  held_.push_back({x, y, left, top, right, bottom, cell.bits, cell.stride, last_key_});
 }
 
 int QtCanvas::TextWidth(std::string_view cp1250) {

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "chart/canvas.h"
 
@@ -18,6 +19,10 @@ namespace vantora {
 // Paints into `image` (turned into Format_RGB32 when it is not) for as long
 // as the canvas lives. A null image takes no drawing but still measures text.
 // Needs a QGuiApplication for the fonts.
+//
+// Text cells and rows of pixels are held back and drawn only as far as later
+// drawing leaves them visible: the picture is complete when the canvas ends
+// or after Flush(), and nothing else may write into it meanwhile.
 class QtCanvas : public Canvas {
  public:
   // In the window's font, or in `font`.
@@ -25,7 +30,10 @@ class QtCanvas : public Canvas {
   QtCanvas(QImage& image, const QFont& font);
   QtCanvas(const QtCanvas&) = delete;
   QtCanvas& operator=(const QtCanvas&) = delete;
-  ~QtCanvas() override = default;
+  ~QtCanvas() override;
+
+  // Draws everything held back.
+  void Flush();
 
   void SetPenColor(Rgb color) override { pen_ = color; }
   void MoveTo(int x, int y) override;
@@ -36,18 +44,46 @@ class QtCanvas : public Canvas {
 
   // A text as the canvas shows it, kept from one canvas to the next.
   struct Cell {
-    QStaticText text;
+    // Laid out only for a text that is not put together from glyphs.
+    std::optional<QStaticText> text;
     int width = 0;
     // The whole cell, white with the glyphs on it, to be copied; null when
-    // the glyphs reach beyond the cell, so that the painter draws them.
+    // the glyphs reach beyond the cell, so that the painter draws them, or
+    // while a text put together from glyphs has been shown only once.
     QImage picture;
+    // Its pixels, found once: reached through the picture they are a look-up
+    // of their own at every text.
+    const QRgb* bits = nullptr;
+    qsizetype stride = 0;  // in pixels
+    // Put together from the glyphs' cells: drawn from them until it is
+    // shown again.
+    bool from_glyphs = false;
+    bool shown = false;
   };
 
  private:
+  // A text cell held back, clipped to the picture.
+  struct HeldText {
+    int x, y;
+    int left, top, right, bottom;
+    // The cell's picture, or null to draw it from the glyphs of `bytes`.
+    const QRgb* pixels;
+    qsizetype stride;        // in pixels
+    std::string_view bytes;  // the cell's key in the cache
+  };
+  // A row of pixels held back: a later one over all of it replaces it.
+  struct HeldRow {
+    int y = 0, left = 0, right = 0;
+    QRgb color = 0;
+  };
   void Fill(int x, int y, int width, int height);
+  void FillNow(int left, int top, int right, int bottom, QRgb color);
+  void FlushRow();
+  void FlushTexts();
+  void CopyRun(const HeldText& text, int y, int from, int to);
   const QFontMetrics& Metrics();
   int TextCellHeight();
-  const Cell& CellFor(std::string_view cp1250);
+  Cell& CellFor(std::string_view cp1250);
   Cell MakeCell(std::string_view cp1250);
   QImage ProbeCell(const QString& text, int width);
   bool Compose(std::string_view cp1250, Cell& cell);
@@ -73,9 +109,17 @@ class QtCanvas : public Canvas {
   QPainter probe_painter_;
   struct CellCache* cells_ = nullptr;
   // The cell found last, valid while the cache has not been cleared since.
-  std::string last_text_;
-  const Cell* last_cell_ = nullptr;
+  // Its key in the cache.
+  std::string_view last_key_;
+  Cell* last_cell_ = nullptr;
   std::uint64_t last_generation_ = 0;
+  std::vector<HeldText> held_;
+  // What the held texts cover, in picture pixels.
+  int held_left_ = 0, held_top_ = 0, held_right_ = 0, held_bottom_ = 0;
+  std::optional<HeldRow> held_row_;
+  // Per picture row of the held texts, a bit per pixel already drawn by a
+  // later text, while they are drawn last to first.
+  std::vector<std::uint64_t> covered_;
 };
 
 }  // namespace vantora

@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 #include <ostream>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -107,6 +108,28 @@ Image Crowded() {
   return image;
 }
 
+// A screen full of markers three rows apart, each text's cell mostly under
+// the next ones, an event among them every fifth row; the same name on
+// every marker row, so that cells are shown again within one redraw.
+Image Busy() {
+  MraBuilder b;
+  b.Mark();
+  for (int row = 0; row < 800; ++row) {
+    if (row % 3 == 0) {
+      b.Time(MakePackedTime(2004, 3, 1 + row / 400, 8, row % 60, row % 60))
+          .Odometer(997u * static_cast<std::uint32_t>(row))
+          .Place(row % 2 == 0 ? "Székesfehérvár" : "Győr");
+    }
+    if (row % 5 == 0) b.Event(static_cast<std::uint8_t>(row % 3));
+    b.Speed(row % 170);
+  }
+  Image image;
+  image.fill(rcFill);
+  const auto& bytes = b.bytes();
+  std::copy_n(bytes.begin(), std::min<std::size_t>(bytes.size(), kImageSize), image.begin());
+  return image;
+}
+
 QImage Bitmap1() {
   QImage image(QString::fromUtf8(VANTORA_BITMAP1));
   EXPECT_FALSE(image.isNull());
@@ -174,6 +197,8 @@ TEST_P(QtCanvasPixels, ChartsAsQPainterDrawsThem) {
       {"crowded", Crowded, Bitmap1, 4 * sparser, 700},
       {"crowded, small picture", Crowded, Small, 4 * sparser, 700},
       {"crowded, narrow picture", Crowded, Narrow, 4 * sparser, 700},
+      {"busy", Busy, Bitmap1, 5 * sparser, 900},
+      {"busy, small picture", Busy, Small, 7 * sparser, 900},
   };
   MemoryView view;
   Journey journey(view);
@@ -260,9 +285,104 @@ TEST_P(QtCanvasPixels, TextsAsQPainterDrawsThem) {
     canvas.TextOutAt(-2, y, text);
     reference.TextOutAt(-2, y, text);
     if (i % 12 == 11 || i + 1 == texts.size()) {
+      canvas.Flush();
       ASSERT_TRUE(drawn == expected) << "texts up to " << i;
     }
   }
+}
+
+// The canvas holds texts and rows back and draws only what later drawing leaves visible:
+// mixed with lines over and under them, cut by every edge of the picture, shown once
+// and again, the picture must be what the painter draws call by call.
+TEST_P(QtCanvasPixels, MixedDrawingAsQPainterDrawsIt) {
+  const std::string texts[] = {"Gy\xF5r",
+                               " 1.234 km",
+                               "2004:03:01 8:00:00",
+                               "Utols\xA1 adat",
+                               "MMMMMMMMMMMMMMMMMMMMMMMM",
+                               "",
+                               "i",
+                               "Sz\xE9kesfeh\xE9rv\xE1r 12"};
+  const Rgb colours[] = {{255, 0, 0}, {0, 0, 255}, {0, 128, 0}, {255, 255, 255}};
+  std::mt19937 random(20);
+  const auto pick = [&random](int from, int to) {
+    return std::uniform_int_distribution<int>(from, to)(random);
+  };
+  for (int sequence = 0; sequence < 150; ++sequence) {
+    QImage drawn = Narrow();
+    QImage expected = Narrow();
+    {
+      QtCanvas canvas(drawn, QGuiApplication::font());
+      PainterCanvas reference(expected);
+      int last_y = 50;
+      for (int op = 0; op < 40; ++op) {
+        switch (pick(0, 5)) {
+          case 0:
+          case 1: {
+            const std::string& text = texts[pick(0, std::size(texts) - 1)];
+            const int x = pick(-40, 245);
+            // Often a few pixels below the text before, as the chart's rows are.
+            const int y = pick(0, 1) == 0 ? last_y + pick(0, 4) : pick(-15, 118);
+            last_y = y;
+            canvas.TextOutAt(x, y, text);
+            reference.TextOutAt(x, y, text);
+            break;
+          }
+          case 2:
+          case 3: {
+            // A row, often one drawn over the row before, wider or narrower.
+            const Rgb colour = colours[pick(0, 3)];
+            const int y = pick(0, 2) == 0 ? pick(-2, 122) : last_y + pick(0, 12);
+            const int x0 = pick(-10, 260);
+            const int x1 = pick(-10, 260);
+            for (Canvas* c : {static_cast<Canvas*>(&canvas), static_cast<Canvas*>(&reference)}) {
+              c->SetPenColor(colour);
+              c->MoveTo(x0, y);
+              c->LineTo(x1, y);
+            }
+            break;
+          }
+          case 4: {
+            const Rgb colour = colours[pick(0, 3)];
+            const int x = pick(-2, 252);
+            const int y0 = pick(-10, 130);
+            const int y1 = pick(-10, 130);
+            for (Canvas* c : {static_cast<Canvas*>(&canvas), static_cast<Canvas*>(&reference)}) {
+              c->SetPenColor(colour);
+              c->MoveTo(x, y0);
+              c->LineTo(x, y1);
+            }
+            break;
+          }
+          case 5:
+            canvas.Flush();
+            ASSERT_TRUE(drawn == expected) << "sequence " << sequence << ", call " << op;
+            break;
+        }
+      }
+    }
+    ASSERT_TRUE(drawn == expected) << "sequence " << sequence;
+  }
+}
+
+// More new texts in one canvas than the kept cells may hold: the cells are let go while
+// the canvas still holds some of them back.
+TEST_P(QtCanvasPixels, TextsHeldOverTheKeptCellsLimit) {
+  QImage drawn = Small();
+  QImage expected = Small();
+  {
+    QtCanvas canvas(drawn, QGuiApplication::font());
+    PainterCanvas reference(expected);
+    for (int i = 0; i < 3000; ++i) {
+      const std::string text =
+          "Sz\xE9kesfeh\xE9rv\xE1r, Sz\xE9kesfeh\xE9rv\xE1r " + std::to_string(i);
+      const int x = 300 - (i % 7) * 60;
+      const int y = (i * 3) % 210 - 6;
+      canvas.TextOutAt(x, y, text);
+      reference.TextOutAt(x, y, text);
+    }
+  }
+  EXPECT_TRUE(drawn == expected);
 }
 
 // The canvas keeps text cells from one canvas to the next; two fonts in one process must

@@ -116,6 +116,7 @@ TEST(QtCanvas, LaterTextHidesEarlierText) {
   {
     QtCanvas canvas(expected);
     canvas.TextOutAt(10, 10, "MMMMMMMM");
+    canvas.Flush();
     const int w = canvas.TextWidth(" ");
     const int h = canvas.TextHeight(" ");
     for (int y = 10; y < 10 + h; ++y) {
