@@ -1,7 +1,7 @@
-// The texts of the time and odometer markers, written without the C
-// library's formatting: a screen of markers writes hundreds of them at each
-// redraw. Each gives the same bytes as the journey's own formatting
-// (FormatPackedTime, FormatKilometres with " km").
+// The texts of the time and odometer markers, written into the walk's buffer
+// without the C library's formatting or a string: a screen of markers writes
+// hundreds of them at each redraw. The journey's own texts (FormatPackedTime,
+// FormatKilometres with " km").
 #pragma once
 
 #include <array>

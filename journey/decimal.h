@@ -2,11 +2,29 @@
 // report formats them for every trip of every file.
 #pragma once
 
+#include <array>
 #include <charconv>
 #include <cstring>
 #include <string>
 
 namespace vantora {
+
+// "00" to "99", for the two-digit fields of times, which are written by the hundred at
+// every redraw.
+inline constexpr auto kDigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (int i = 0; i < 100; ++i) {
+    pairs[2 * i] = static_cast<char>('0' + i / 10);
+    pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+  }
+  return pairs;
+}();
+
+// `value` below 100 as two digits; returns the end.
+inline char* PutTwoDigits(char* at, unsigned value) {
+  std::memcpy(at, &kDigitPairs[2 * value], 2);
+  return at + 2;
+}
 
 // Writes `value` at `at`, padded with zeros to at least `width` digits (printf's "%0*u");
 // returns the end. Room for ten digits, or `width` when more.

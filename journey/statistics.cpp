@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <string>
 
 #include "journey/decimal.h"
@@ -35,15 +36,23 @@ std::string FormatInt(std::string_view format, int value) {
 
 }  // namespace
 
-std::string FormatKilometres(std::uint32_t metres) {
+char* PutKilometres(char* at, std::uint32_t metres) {
   // Whole kilometres and metres as integers: the same text as "%6.3f" of
   // metres * 0.001 for every count, without double-to-text code in the program.
-  char text[24];
+  char text[16];
   char* end = PutDecimal(text, metres / 1000);
   *end++ = '.';
   end = PutDecimal(end, metres % 1000, 3);
   const auto n = static_cast<std::size_t>(end - text);
-  return std::string(n < 6 ? 6 - n : 0, ' ').append(text, n);
+  const std::size_t pad = n < 6 ? 6 - n : 0;
+  std::memset(at, ' ', pad);
+  std::memcpy(at + pad, text, n);
+  return at + pad + n;
+}
+
+std::string FormatKilometres(std::uint32_t metres) {
+  char text[16];
+  return std::string(text, PutKilometres(text, metres));
 }
 
 GlobalSpeeds ComputeGlobalSpeeds(const Image& image, SampleRunMemo* keep) {

@@ -54,5 +54,8 @@ int TripScrollPosition(const UtRecord& r, int maximum);
 
 // The "%6.3f" of a count of metres in km, with a point whatever the locale.
 std::string FormatKilometres(std::uint32_t metres);
+// The same text written at `at` (room for 16 bytes), without a terminating zero; returns
+// the end.
+char* PutKilometres(char* at, std::uint32_t metres);
 
 }  // namespace vantora

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstring>
+#include <string_view>
 
 #include "journey/decimal.h"
 #include "journey/journey_texts.h"
@@ -15,12 +16,14 @@ std::array<char, 256> duration_buffer;
 
 }  // namespace
 
-const char* FormatPackedTime(PackedTime t) {
+char* PutPackedTime(char* at, PackedTime t) {
   if (t == 0) {
-    CopyBounded(packed_time_buffer, texts::kUnknownTime);
-    return packed_time_buffer.data();
+    const std::string_view unknown = texts::kUnknownTime;
+    static_assert(texts::kUnknownTime.view().size() <= kPackedTimeRoom);
+    std::memcpy(at, unknown.data(), unknown.size());
+    return at + unknown.size();
   }
-  const unsigned year = t / 32140800u + 2000u;
+  const unsigned year = t / 32140800u + 2000u;  // 2000 to 2133: always four digits
   t %= 32140800u;
   const unsigned month = t / 2678400u + 1u;
   t %= 2678400u;
@@ -30,18 +33,22 @@ const char* FormatPackedTime(PackedTime t) {
   const unsigned minute = (t % 3600u) / 60u;
   const unsigned second = t % 60u;
   // "%04u:%02u:%02u %u:%02u:%02u"
-  char* at = PutDecimal(packed_time_buffer.data(), year, 4);
+  at = PutTwoDigits(at, year / 100);
+  at = PutTwoDigits(at, year % 100);
   *at++ = ':';
-  at = PutDecimal(at, month, 2);
+  at = PutTwoDigits(at, month);
   *at++ = ':';
-  at = PutDecimal(at, day, 2);
+  at = PutTwoDigits(at, day);
   *at++ = ' ';
-  at = PutDecimal(at, hour);
+  at = hour >= 10 ? PutTwoDigits(at, hour) : (*at = static_cast<char>('0' + hour), at + 1);
   *at++ = ':';
-  at = PutDecimal(at, minute, 2);
+  at = PutTwoDigits(at, minute);
   *at++ = ':';
-  at = PutDecimal(at, second, 2);
-  *at = '\0';
+  return PutTwoDigits(at, second);
+}
+
+const char* FormatPackedTime(PackedTime t) {
+  *PutPackedTime(packed_time_buffer.data(), t) = '\0';
   return packed_time_buffer.data();
 }
 

@@ -1,18 +1,18 @@
-// The markers' texts against the journey's own formatting, over every value
-// class that can occur: each field's every value, their carries, the ends of
-// the range and many values drawn at random.
+// The markers' texts against printf's forms of the same fields, over every
+// value class that can occur: each field's every value, their carries, the
+// ends of the range and many values drawn at random.
 #include "chart/marker_text.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "journey/statistics.h"
-#include "journey/time_text.h"
+#include "journey/journey_texts.h"
 
 namespace vantora::chart {
 namespace {
@@ -25,6 +25,25 @@ std::string Written(std::size_t (*write)(std::uint32_t, MarkerText&), std::uint3
   return std::string(out.data(), length);
 }
 
+// The recorder's calendar, twelve months of 31 days a year from 2000, spelled
+// out the plain way.
+std::string PrintedTime(std::uint32_t t) {
+  if (t == 0) return std::string(texts::kUnknownTime.view());
+  char text[64];
+  std::snprintf(text, sizeof text, "%04u:%02u:%02u %u:%02u:%02u", t / 32140800u + 2000u,
+                t % 32140800u / 2678400u + 1u, t % 2678400u / 86400u + 1u, t % 86400u / 3600u,
+                t % 3600u / 60u, t % 60u);
+  return text;
+}
+
+std::string PrintedOdometer(std::uint32_t metres) {
+  char number[32];
+  std::snprintf(number, sizeof number, "%u.%03u", metres / 1000, metres % 1000);
+  char text[48];
+  std::snprintf(text, sizeof text, "%6s km", number);
+  return text;
+}
+
 std::vector<std::uint32_t> RandomValues(std::uint32_t seed) {
   std::mt19937 random(seed);
   std::vector<std::uint32_t> values;
@@ -32,7 +51,7 @@ std::vector<std::uint32_t> RandomValues(std::uint32_t seed) {
   return values;
 }
 
-TEST(MarkerText, TimeAsFormatPackedTime) {
+TEST(MarkerText, TimeAsPrintfWritesIt) {
   constexpr std::uint32_t kDay = 86400;
   std::vector<std::uint32_t> values = RandomValues(1);
   // Every second of two days: each hour, minute and second, and the carry into the next day.
@@ -47,11 +66,11 @@ TEST(MarkerText, TimeAsFormatPackedTime) {
   }
   values.push_back(std::numeric_limits<std::uint32_t>::max());
   for (const std::uint32_t t : values) {
-    ASSERT_EQ(Written(WriteTimeText, t), FormatPackedTime(t)) << t;
+    ASSERT_EQ(Written(WriteTimeText, t), PrintedTime(t)) << t;
   }
 }
 
-TEST(MarkerText, OdometerAsFormatKilometres) {
+TEST(MarkerText, OdometerAsPrintfWritesIt) {
   std::vector<std::uint32_t> values = RandomValues(2);
   // Every reading to 1,000 km: the padding in front and every metre count.
   for (std::uint32_t m = 0; m <= 1000000; ++m) values.push_back(m);
@@ -64,7 +83,7 @@ TEST(MarkerText, OdometerAsFormatKilometres) {
     values.push_back(m);
   }
   for (const std::uint32_t m : values) {
-    ASSERT_EQ(Written(WriteOdometerText, m), FormatKilometres(m) + " km") << m;
+    ASSERT_EQ(Written(WriteOdometerText, m), PrintedOdometer(m)) << m;
   }
 }
 
