@@ -138,7 +138,7 @@ int main(int argc, char** argv) {
   std::printf("  %-24s median %7.1f ms   peak resident %6.1f MiB\n", a.c_str(), t0, m0);
   std::printf("  %-24s median %7.1f ms   peak resident %6.1f MiB\n", b.c_str(), t1, m1);
   if (targets) {
-    std::printf("  ratio: time %.2f (target <= 1.30), memory %.2f (target <= 1.15), %d runs each\n",
+    std::printf("  ratio: time %.2f (target <= 1.20), memory %.2f (target <= 1.15), %d runs each\n",
                 t0 / t1, m0 / m1, runs);
   } else {
     std::printf("  ratio: time %.2f, memory %.2f, %d runs each\n", t0 / t1, m0 / m1, runs);
