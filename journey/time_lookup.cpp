@@ -1,11 +1,18 @@
 #include "journey/time_lookup.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(_WIN32)
+// Win64 GCC does not align the stack for spilled 32-byte registers, so the
+// lanes stay off there.
+#include <immintrin.h>
+#define VANTORA_TIME_LANES 1
 #endif
 
 namespace vantora {
@@ -142,6 +149,219 @@ std::uint32_t FirstMarked(const Image& image, std::uint32_t q, std::uint32_t lim
   return limit;
 }
 
+#ifdef VANTORA_TIME_LANES
+// The walk as a state machine, one byte at a time, so that many stretches of
+// the image can be walked at once from a guessed start. The state before a
+// byte: 0 at a record boundary, 1 to 4 the bytes of a fixed-length record
+// still to pass, kInName inside a place name up to its 0x00.
+constexpr std::uint8_t kInName = 0xFF;
+
+struct BoundaryStep {
+  std::uint8_t next = 0;  // the state after the byte
+  bool sample = false;    // a second to count
+  bool stop = false;      // the walk ends here: end marker or unknown data
+};
+
+constexpr BoundaryStep StepAtBoundary(std::uint8_t b) {
+  switch (KindOf(b)) {
+    case RecordKind::Sample:
+      return {0, true, false};
+    case RecordKind::Fill:
+    case RecordKind::Time:
+    case RecordKind::Odometer:
+    case RecordKind::Event:
+      return {static_cast<std::uint8_t>(RecordLength(KindOf(b)) - 1), false, false};
+    case RecordKind::Place:
+      return {kInName, false, false};
+    case RecordKind::End:
+    case RecordKind::Unknown:
+      return {0, false, true};
+  }
+  return {};
+}
+static_assert(RecordLength(RecordKind::Time) - 1 < kInName &&
+              RecordLength(RecordKind::Odometer) - 1 < kInName);
+
+constexpr std::uint8_t Step(std::uint8_t state, std::uint8_t b, std::uint32_t& samples,
+                            bool& stop) {
+  if (state == 0) {
+    const BoundaryStep s = StepAtBoundary(b);
+    samples += s.sample;
+    stop = stop || s.stop;
+    return s.next;
+  }
+  if (state == kInName) return b == 0 ? 0 : kInName;
+  return static_cast<std::uint8_t>(state - 1);
+}
+
+// The record boundary that the state `state` before position `x` leads to
+// (beyond the image for a name cut off by its end).
+std::uint32_t BoundaryFrom(const Image& image, std::uint32_t x, std::uint8_t state) {
+  if (state == kInName) return FirstMarked<ZeroByte>(image, x, kImageSize) + 1;
+  return x + state;
+}
+
+constexpr std::uint32_t kLanes = 32;
+constexpr std::uint32_t kBlock = 16;  // bytes of each lane per transposition
+
+struct LaneResults {
+  std::array<std::uint32_t, kLanes> samples{};
+  std::array<std::uint8_t, kLanes> state{};  // at the lane's end
+  std::uint32_t stops = 0;                   // one bit a lane that met a stop
+};
+
+// The code bytes 0xF0-0xFE by their distance from 0xEF, in both halves of a
+// register for the byte shuffle: entry 0 stands for 0xEF and 0xFF (and for the
+// samples, which the shuffle index saturates to 0 as well).
+static_assert(kMaxSample == 0xEE && IsUnknown(0xEF) && IsUnknown(0xFF),
+              "the shuffle index folds the samples, 0xEF and 0xFF into entry 0");
+struct CodeTables {
+  alignas(32) std::array<std::uint8_t, 32> next{};
+  alignas(32) std::array<std::uint8_t, 32> stop{};
+};
+constexpr CodeTables MakeCodeTables() {
+  CodeTables t;
+  for (unsigned i = 0; i < 32; ++i) {
+    const BoundaryStep s = StepAtBoundary(static_cast<std::uint8_t>(0xEF + i % 16));
+    t.next[i] = i % 16 == 0 ? 0 : s.next;
+    t.stop[i] = s.stop ? 0xFF : 0;
+  }
+  return t;
+}
+constexpr CodeTables kCodeTables = MakeCodeTables();
+
+// Adds the lanes' byte counters to their totals.
+__attribute__((target("avx2"))) void AddCounts(__m256i counts, LaneResults& out) {
+  alignas(32) std::array<std::uint8_t, kLanes> c;
+  _mm256_store_si256(reinterpret_cast<__m256i*>(c.data()), counts);
+  for (std::uint32_t k = 0; k < kLanes; ++k) out.samples[k] += c[k];
+}
+
+__attribute__((target("avx2"))) void WalkLanes(const std::uint8_t* start, std::uint32_t length,
+                                               LaneResults& out) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i one = _mm256_set1_epi8(1);
+  const __m256i in_name = _mm256_set1_epi8(static_cast<char>(kInName));
+  const __m256i max_sample = _mm256_set1_epi8(static_cast<char>(kMaxSample));
+  const __m256i below_codes = _mm256_set1_epi8(static_cast<char>(0xEF));
+  const __m256i next_table =
+      _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kCodeTables.next.data()));
+  const __m256i stop_table =
+      _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kCodeTables.stop.data()));
+  __m256i state = zero;
+  __m256i counts = zero;  // bytes: flushed before they can overflow
+  __m256i stops = zero;
+  unsigned blocks = 0;
+  for (std::uint32_t j = 0; j < length; j += kBlock) {
+    // Row k: sixteen bytes of lane k in the low half, of lane k + 16 in the
+    // high half; transposed, register i holds byte i of every lane.
+    __m256i x[16];
+    for (std::uint32_t k = 0; k < 16; ++k) {
+      const std::uint8_t* lo = start + k * length + j;
+      const std::uint8_t* hi = start + (k + 16) * length + j;
+      x[k] = _mm256_inserti128_si256(
+          _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(lo))),
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(hi)), 1);
+    }
+    __m256i y[16];
+    for (int i = 0; i < 8; ++i) {
+      y[i] = _mm256_unpacklo_epi8(x[2 * i], x[2 * i + 1]);
+      y[i + 8] = _mm256_unpackhi_epi8(x[2 * i], x[2 * i + 1]);
+    }
+    for (int h = 0; h < 16; h += 8) {
+      for (int i = 0; i < 4; ++i) {
+        x[h + i] = _mm256_unpacklo_epi16(y[h + 2 * i], y[h + 2 * i + 1]);
+        x[h + 4 + i] = _mm256_unpackhi_epi16(y[h + 2 * i], y[h + 2 * i + 1]);
+      }
+    }
+    for (int b = 0; b < 16; b += 4) {
+      for (int i = 0; i < 2; ++i) {
+        y[b + i] = _mm256_unpacklo_epi32(x[b + 2 * i], x[b + 2 * i + 1]);
+        y[b + 2 + i] = _mm256_unpackhi_epi32(x[b + 2 * i], x[b + 2 * i + 1]);
+      }
+    }
+    for (int b = 0; b < 16; b += 2) {
+      x[b] = _mm256_unpacklo_epi64(y[b], y[b + 1]);
+      x[b + 1] = _mm256_unpackhi_epi64(y[b], y[b + 1]);
+    }
+    for (int i = 0; i < 16; ++i) {
+      const __m256i c = x[i];
+      const __m256i index = _mm256_subs_epu8(c, below_codes);
+      const __m256i sample = _mm256_cmpeq_epi8(_mm256_min_epu8(c, max_sample), c);
+      const __m256i at_boundary = _mm256_cmpeq_epi8(state, zero);
+      counts = _mm256_sub_epi8(counts, _mm256_and_si256(at_boundary, sample));
+      stops = _mm256_or_si256(
+          stops,
+          _mm256_andnot_si256(
+              sample, _mm256_and_si256(at_boundary, _mm256_shuffle_epi8(stop_table, index))));
+      // Inside a name the state holds until its 0x00; a fixed record counts
+      // down; at a boundary the code byte sets it.
+      const __m256i named = _mm256_cmpeq_epi8(state, in_name);
+      state = _mm256_subs_epu8(state, _mm256_add_epi8(named, one));
+      state = _mm256_andnot_si256(_mm256_and_si256(named, _mm256_cmpeq_epi8(c, zero)), state);
+      state = _mm256_or_si256(
+          state, _mm256_and_si256(at_boundary, _mm256_shuffle_epi8(next_table, index)));
+    }
+    if (++blocks == 255 / kBlock) {
+      AddCounts(counts, out);
+      counts = zero;
+      blocks = 0;
+    }
+  }
+  AddCounts(counts, out);
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out.state.data()), state);
+  out.stops = static_cast<std::uint32_t>(_mm256_movemask_epi8(stops));
+}
+
+bool HasLanes() {
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  return avx2;
+}
+
+struct Resume {
+  std::uint32_t q = 0;        // a record boundary
+  std::uint32_t samples = 0;  // counted before it
+};
+
+// The walk from the boundary q0 over kLanes stretches of `length` bytes each,
+// every stretch begun as if at a boundary. Where that guess was wrong, the
+// true walk and the guessed one are followed byte by byte until they meet;
+// from there on the stretch's figures hold. A stretch that met a stop hands
+// over to the plain walk at its true start, which finds the stop itself.
+Resume WalkInLanes(const Image& image, std::uint32_t q0, std::uint32_t length) {
+  LaneResults lanes;
+  WalkLanes(image.data() + q0, length, lanes);
+  Resume r;
+  std::uint8_t state = 0;
+  for (std::uint32_t k = 0; k < kLanes; ++k) {
+    const std::uint32_t begin = q0 + k * length;
+    const std::uint32_t end = begin + length;
+    std::uint32_t true_samples = 0, guessed_samples = 0;
+    if (state != 0) {
+      std::uint8_t truth = state, guess = 0;
+      bool true_stop = false, guessed_stop = false;
+      std::uint32_t x = begin;
+      for (; x < end && truth != guess; ++x) {
+        truth = Step(truth, image[x], true_samples, true_stop);
+        guess = Step(guess, image[x], guessed_samples, guessed_stop);
+        if (true_stop) return {BoundaryFrom(image, begin, state), r.samples};
+      }
+      if (truth != guess) {
+        // The two never met: the whole stretch was walked the true way.
+        r.samples += true_samples;
+        state = truth;
+        continue;
+      }
+    }
+    if ((lanes.stops >> k & 1) != 0) return {BoundaryFrom(image, begin, state), r.samples};
+    r.samples += lanes.samples[k] - guessed_samples + true_samples;
+    state = lanes.state[k];
+  }
+  r.q = BoundaryFrom(image, q0 + kLanes * length, state);
+  return r;
+}
+#endif
+
 }  // namespace
 
 std::uint32_t SkipFiller(const Image& image, std::uint32_t q) {
@@ -209,6 +429,17 @@ TimeLookup LookUpTimeAt(const Image& image, std::uint32_t a) {
   PackedTime t = ReadValue32(image, p);
 
   std::uint32_t q = p + RecordLength(RecordKind::Time);
+#ifdef VANTORA_TIME_LANES
+  // A long way to go: in lanes, the stretch up to `a` (all its samples come
+  // before `a`), then the plain walk for the rest. Leading filler, common
+  // after a time stamp, is cheaper passed first.
+  if (q < kImageSize && image[q] == rcFill) q = SkipFiller(image, q);
+  if (q < a && a - q >= kLanes * kBlock && HasLanes()) {
+    const Resume r = WalkInLanes(image, q, (a - q) / kLanes / kBlock * kBlock);
+    q = r.q;
+    t += r.samples;
+  }
+#endif
   while (q < kImageSize) {
     const std::uint8_t b = image[q];
     switch (KindOf(b)) {
