@@ -153,45 +153,50 @@ std::uint32_t FirstMarked(const Image& image, std::uint32_t q, std::uint32_t lim
 // The walk as a state machine, one byte at a time, so that many stretches of
 // the image can be walked at once from a guessed start. The state before a
 // byte: 0 at a record boundary, 1 to 4 the bytes of a fixed-length record
-// still to pass, kInName inside a place name up to its 0x00.
-constexpr std::uint8_t kInName = 0xFF;
+// still to pass, kInName inside a place name up to its 0x00, kStopped after
+// an end marker or unknown data (for good: the plain walk takes it from there).
+// Small numbers, so that a byte shuffle can look up every change.
+constexpr std::uint8_t kInName = 5;
+constexpr std::uint8_t kStopped = 6;
+static_assert(RecordLength(RecordKind::Time) - 1 < kInName &&
+              RecordLength(RecordKind::Odometer) - 1 < kInName);
 
 struct BoundaryStep {
   std::uint8_t next = 0;  // the state after the byte
   bool sample = false;    // a second to count
-  bool stop = false;      // the walk ends here: end marker or unknown data
 };
 
 constexpr BoundaryStep StepAtBoundary(std::uint8_t b) {
   switch (KindOf(b)) {
     case RecordKind::Sample:
-      return {0, true, false};
+      return {0, true};
     case RecordKind::Fill:
     case RecordKind::Time:
     case RecordKind::Odometer:
     case RecordKind::Event:
-      return {static_cast<std::uint8_t>(RecordLength(KindOf(b)) - 1), false, false};
+      return {static_cast<std::uint8_t>(RecordLength(KindOf(b)) - 1), false};
     case RecordKind::Place:
-      return {kInName, false, false};
+      return {kInName, false};
     case RecordKind::End:
     case RecordKind::Unknown:
-      return {0, false, true};
+      return {kStopped, false};
   }
   return {};
 }
-static_assert(RecordLength(RecordKind::Time) - 1 < kInName &&
-              RecordLength(RecordKind::Odometer) - 1 < kInName);
 
-constexpr std::uint8_t Step(std::uint8_t state, std::uint8_t b, std::uint32_t& samples,
-                            bool& stop) {
-  if (state == 0) {
-    const BoundaryStep s = StepAtBoundary(b);
-    samples += s.sample;
-    stop = stop || s.stop;
-    return s.next;
-  }
-  if (state == kInName) return b == 0 ? 0 : kInName;
+// The state after a byte inside a record (or after a stop), by the state
+// before it and whether the byte is 0x00.
+constexpr std::uint8_t StepInside(std::uint8_t state, bool zero) {
+  if (state == kInName) return zero ? 0 : kInName;
+  if (state == kStopped) return kStopped;
   return static_cast<std::uint8_t>(state - 1);
+}
+
+constexpr std::uint8_t Step(std::uint8_t state, std::uint8_t b, std::uint32_t& samples) {
+  if (state != 0) return StepInside(state, b == 0);
+  const BoundaryStep s = StepAtBoundary(b);
+  samples += s.sample;
+  return s.next;
 }
 
 // The record boundary that the state `state` before position `x` leads to
@@ -207,28 +212,35 @@ constexpr std::uint32_t kBlock = 16;  // bytes of each lane per transposition
 struct LaneResults {
   std::array<std::uint32_t, kLanes> samples{};
   std::array<std::uint8_t, kLanes> state{};  // at the lane's end
-  std::uint32_t stops = 0;                   // one bit a lane that met a stop
 };
 
-// The code bytes 0xF0-0xFE by their distance from 0xEF, in both halves of a
-// register for the byte shuffle: entry 0 stands for 0xEF and 0xFF (and for the
-// samples, which the shuffle index saturates to 0 as well).
+// The byte shuffle's tables, in both halves of a register. At a boundary, a
+// code byte 0xF0-0xFF by its distance from 0xEF: entry 0 stands for 0xEF and
+// for 0xFF, whose distance 16 wraps; a sample's index has its top bit set, so
+// it looks up 0. Inside a record, the state, plus 8 where the byte is 0x00.
 static_assert(kMaxSample == 0xEE && IsUnknown(0xEF) && IsUnknown(0xFF),
-              "the shuffle index folds the samples, 0xEF and 0xFF into entry 0");
-struct CodeTables {
-  alignas(32) std::array<std::uint8_t, 32> next{};
-  alignas(32) std::array<std::uint8_t, 32> stop{};
+              "the shuffle index folds 0xEF and 0xFF into entry 0");
+constexpr std::uint8_t kZeroIndex = 8;
+static_assert(kStopped < kZeroIndex);
+struct StateTables {
+  std::array<std::uint8_t, 32> at_boundary{};
+  std::array<std::uint8_t, 32> inside{};
 };
-constexpr CodeTables MakeCodeTables() {
-  CodeTables t;
+constexpr StateTables MakeStateTables() {
+  StateTables t;
   for (unsigned i = 0; i < 32; ++i) {
-    const BoundaryStep s = StepAtBoundary(static_cast<std::uint8_t>(0xEF + i % 16));
-    t.next[i] = i % 16 == 0 ? 0 : s.next;
-    t.stop[i] = s.stop ? 0xFF : 0;
+    const unsigned e = i % 16;
+    t.at_boundary[i] = StepAtBoundary(static_cast<std::uint8_t>(0xEF + e)).next;
+    const unsigned before = e % kZeroIndex;
+    t.inside[i] = before != 0 && before <= kStopped
+                      ? StepInside(static_cast<std::uint8_t>(before), e >= kZeroIndex)
+                      : 0;
   }
   return t;
 }
-constexpr CodeTables kCodeTables = MakeCodeTables();
+constexpr StateTables kStateTables = MakeStateTables();
+static_assert(kStateTables.inside[0] == 0 && kStateTables.inside[kZeroIndex] == 0,
+              "a boundary lane takes its state from the other table alone");
 
 // Adds the lanes' byte counters to their totals.
 __attribute__((target("avx2"))) void AddCounts(__m256i counts, LaneResults& out) {
@@ -240,17 +252,15 @@ __attribute__((target("avx2"))) void AddCounts(__m256i counts, LaneResults& out)
 __attribute__((target("avx2"))) void WalkLanes(const std::uint8_t* start, std::uint32_t length,
                                                LaneResults& out) {
   const __m256i zero = _mm256_setzero_si256();
-  const __m256i one = _mm256_set1_epi8(1);
-  const __m256i in_name = _mm256_set1_epi8(static_cast<char>(kInName));
+  const __m256i zero_index = _mm256_set1_epi8(static_cast<char>(kZeroIndex));
   const __m256i max_sample = _mm256_set1_epi8(static_cast<char>(kMaxSample));
   const __m256i below_codes = _mm256_set1_epi8(static_cast<char>(0xEF));
-  const __m256i next_table =
-      _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kCodeTables.next.data()));
-  const __m256i stop_table =
-      _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kCodeTables.stop.data()));
+  const __m256i at_boundary_table =
+      _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kStateTables.at_boundary.data()));
+  const __m256i inside_table =
+      _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kStateTables.inside.data()));
   __m256i state = zero;
   __m256i counts = zero;  // bytes: flushed before they can overflow
-  __m256i stops = zero;
   unsigned blocks = 0;
   for (std::uint32_t j = 0; j < length; j += kBlock) {
     // Row k: sixteen bytes of lane k in the low half, of lane k + 16 in the
@@ -284,23 +294,19 @@ __attribute__((target("avx2"))) void WalkLanes(const std::uint8_t* start, std::u
       x[b] = _mm256_unpacklo_epi64(y[b], y[b + 1]);
       x[b + 1] = _mm256_unpackhi_epi64(y[b], y[b + 1]);
     }
+    // Unrolled, the steps would spill the rows kept for them.
+#pragma GCC unroll 1
     for (int i = 0; i < 16; ++i) {
       const __m256i c = x[i];
-      const __m256i index = _mm256_subs_epu8(c, below_codes);
       const __m256i sample = _mm256_cmpeq_epi8(_mm256_min_epu8(c, max_sample), c);
       const __m256i at_boundary = _mm256_cmpeq_epi8(state, zero);
       counts = _mm256_sub_epi8(counts, _mm256_and_si256(at_boundary, sample));
-      stops = _mm256_or_si256(
-          stops,
-          _mm256_andnot_si256(
-              sample, _mm256_and_si256(at_boundary, _mm256_shuffle_epi8(stop_table, index))));
-      // Inside a name the state holds until its 0x00; a fixed record counts
-      // down; at a boundary the code byte sets it.
-      const __m256i named = _mm256_cmpeq_epi8(state, in_name);
-      state = _mm256_subs_epu8(state, _mm256_add_epi8(named, one));
-      state = _mm256_andnot_si256(_mm256_and_si256(named, _mm256_cmpeq_epi8(c, zero)), state);
+      const __m256i code = _mm256_or_si256(_mm256_subs_epu8(c, below_codes), sample);
+      const __m256i inside =
+          _mm256_or_si256(state, _mm256_and_si256(_mm256_cmpeq_epi8(c, zero), zero_index));
       state = _mm256_or_si256(
-          state, _mm256_and_si256(at_boundary, _mm256_shuffle_epi8(next_table, index)));
+          _mm256_shuffle_epi8(inside_table, inside),
+          _mm256_and_si256(at_boundary, _mm256_shuffle_epi8(at_boundary_table, code)));
     }
     if (++blocks == 255 / kBlock) {
       AddCounts(counts, out);
@@ -310,7 +316,6 @@ __attribute__((target("avx2"))) void WalkLanes(const std::uint8_t* start, std::u
   }
   AddCounts(counts, out);
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(out.state.data()), state);
-  out.stops = static_cast<std::uint32_t>(_mm256_movemask_epi8(stops));
 }
 
 bool HasLanes() {
@@ -339,12 +344,10 @@ Resume WalkInLanes(const Image& image, std::uint32_t q0, std::uint32_t length) {
     std::uint32_t true_samples = 0, guessed_samples = 0;
     if (state != 0) {
       std::uint8_t truth = state, guess = 0;
-      bool true_stop = false, guessed_stop = false;
-      std::uint32_t x = begin;
-      for (; x < end && truth != guess; ++x) {
-        truth = Step(truth, image[x], true_samples, true_stop);
-        guess = Step(guess, image[x], guessed_samples, guessed_stop);
-        if (true_stop) return {BoundaryFrom(image, begin, state), r.samples};
+      for (std::uint32_t x = begin; x < end && truth != guess; ++x) {
+        truth = Step(truth, image[x], true_samples);
+        guess = Step(guess, image[x], guessed_samples);
+        if (truth == kStopped) return {BoundaryFrom(image, begin, state), r.samples};
       }
       if (truth != guess) {
         // The two never met: the whole stretch was walked the true way.
@@ -353,7 +356,7 @@ Resume WalkInLanes(const Image& image, std::uint32_t q0, std::uint32_t length) {
         continue;
       }
     }
-    if ((lanes.stops >> k & 1) != 0) return {BoundaryFrom(image, begin, state), r.samples};
+    if (lanes.state[k] == kStopped) return {BoundaryFrom(image, begin, state), r.samples};
     r.samples += lanes.samples[k] - guessed_samples + true_samples;
     state = lanes.state[k];
   }
