@@ -249,6 +249,7 @@ __attribute__((target("avx2"))) void AddCounts(__m256i counts, LaneResults& out)
   for (std::uint32_t k = 0; k < kLanes; ++k) out.samples[k] += c[k];
 }
 
+// Lane k walks the `length` bytes (at least kBlock) from start + k * length.
 __attribute__((target("avx2"))) void WalkLanes(const std::uint8_t* start, std::uint32_t length,
                                                LaneResults& out) {
   const __m256i zero = _mm256_setzero_si256();
@@ -262,7 +263,11 @@ __attribute__((target("avx2"))) void WalkLanes(const std::uint8_t* start, std::u
   __m256i state = zero;
   __m256i counts = zero;  // bytes: flushed before they can overflow
   unsigned blocks = 0;
-  for (std::uint32_t j = 0; j < length; j += kBlock) {
+  for (std::uint32_t done = 0; done < length; done += kBlock) {
+    // A stretch's last bytes, short of a block, are the end of a block that
+    // overlaps the one before; the steps start where that one ended.
+    const std::uint32_t j = std::min(done, length - kBlock);
+    const int first = static_cast<int>(done - j);
     // Row k: sixteen bytes of lane k in the low half, of lane k + 16 in the
     // high half; transposed, register i holds byte i of every lane.
     __m256i x[16];
@@ -296,7 +301,7 @@ __attribute__((target("avx2"))) void WalkLanes(const std::uint8_t* start, std::u
     }
     // Unrolled, the steps would spill the rows kept for them.
 #pragma GCC unroll 1
-    for (int i = 0; i < 16; ++i) {
+    for (int i = first; i < 16; ++i) {
       const __m256i c = x[i];
       const __m256i sample = _mm256_cmpeq_epi8(_mm256_min_epu8(c, max_sample), c);
       const __m256i at_boundary = _mm256_cmpeq_epi8(state, zero);
@@ -438,7 +443,9 @@ TimeLookup LookUpTimeAt(const Image& image, std::uint32_t a) {
   // after a time stamp, is cheaper passed first.
   if (q < kImageSize && image[q] == rcFill) q = SkipFiller(image, q);
   if (q < a && a - q >= kLanes * kBlock && HasLanes()) {
-    const Resume r = WalkInLanes(image, q, (a - q) / kLanes / kBlock * kBlock);
+    // Stretches whose length is no multiple of eight load markedly slower
+    // (measured); a multiple of eight costs no more than one of sixteen.
+    const Resume r = WalkInLanes(image, q, (a - q) / kLanes / 8 * 8);
     q = r.q;
     t += r.samples;
   }
