@@ -1,7 +1,7 @@
 // TimeTextAt where it costs most: the sample at the end of the image and the
 // only time stamp at its start, so that it searches back over the whole image
 // and walks forward over it again; against memrchr and one vectorised pass.
-// What lies between decides how fast the walk can go, hence three cases.
+// What lies between decides how fast the walk can go, hence the cases.
 #include <cstring>
 #include <iterator>
 #include <random>
