@@ -1,8 +1,9 @@
 // TimeTextAt where it costs most: the sample at the end of the image and the
 // only time stamp at its start, so that it searches back over the whole image
 // and walks forward over it again; against memrchr and one vectorised pass.
-// What lies between decides how fast the walk can go, hence three cases.
+// What lies between decides how fast the walk can go, hence the cases.
 #include <cstring>
+#include <iterator>
 #include <random>
 #include <string>
 
@@ -61,6 +62,29 @@ void DenseRecords(Image& image) {
     image[p++] = rcPlace;
     for (int n = 1 + static_cast<int>(rng() % 8); n > 0; --n) {
       image[p++] = static_cast<std::uint8_t>('a' + rng() % 26);
+    }
+    image[p++] = 0;
+    image[p++] = static_cast<std::uint8_t>(rng() % 150);
+  }
+}
+
+// As DenseRecords, but as a recorder writes them: odometer readings of any
+// byte value and Hungarian place names, whose accented letters (ő 0xF5,
+// ű 0xFB, ...) are record codes or unknown data when read out of place.
+void RecorderValues(Image& image) {
+  static constexpr std::uint8_t kLetters[] = {'a',  'b',  'e',  'g',  'k',  'r',  's',  'z',
+                                              0xE1, 0xE9, 0xED, 0xF3, 0xF5, 0xF6, 0xFA, 0xFB};
+  image.fill(30);
+  std::mt19937 rng(12);
+  std::uint32_t p = 9;
+  while (p + 16 < kImageSize) {
+    image[p++] = rcEvent;
+    image[p++] = static_cast<std::uint8_t>(rng() % 8);
+    image[p++] = rcOdometer;
+    for (int i = 0; i < 4; ++i) image[p++] = static_cast<std::uint8_t>(rng());
+    image[p++] = rcPlace;
+    for (int n = 1 + static_cast<int>(rng() % 8); n > 0; --n) {
+      image[p++] = kLetters[rng() % std::size(kLetters)];
     }
     image[p++] = 0;
     image[p++] = static_cast<std::uint8_t>(rng() % 150);
@@ -126,9 +150,9 @@ struct Case {
   void (*make)(Image&);
 };
 const bool registered = [] {
-  for (const Case& c :
-       {Case{"MostlySamples", MostlySamples}, Case{"Filler", Filler},
-        Case{"DenseRecords", DenseRecords}, Case{"ShuffledRecords", ShuffledRecords}}) {
+  for (const Case& c : {Case{"MostlySamples", MostlySamples}, Case{"Filler", Filler},
+                        Case{"DenseRecords", DenseRecords}, Case{"RecorderValues", RecorderValues},
+                        Case{"ShuffledRecords", ShuffledRecords}}) {
     benchmark::RegisterBenchmark((std::string("BM_TimeTextAt/") + c.name).c_str(), BM_TimeTextAt,
                                  c.make)
         ->UseManualTime()

@@ -1,11 +1,18 @@
 #include "journey/time_lookup.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(_WIN32)
+// Win64 GCC does not align the stack for spilled 32-byte registers, so the
+// lanes stay off there.
+#include <immintrin.h>
+#define VANTORA_TIME_LANES 1
 #endif
 
 namespace vantora {
@@ -142,6 +149,249 @@ std::uint32_t FirstMarked(const Image& image, std::uint32_t q, std::uint32_t lim
   return limit;
 }
 
+#ifdef VANTORA_TIME_LANES
+// The walk as a state machine, one byte at a time, so that many stretches of
+// the image can be walked at once from a guessed start. The state before a
+// byte: 0 at a record boundary, 1 to 4 the bytes of a fixed-length record
+// still to pass, kInName inside a place name up to its 0x00: small numbers,
+// so that a byte shuffle can look up every change. A stop (end marker or
+// unknown data) is noted, and the walk goes on as after a one-byte record:
+// met from a wrong guess, it means nothing.
+constexpr std::uint8_t kInName = 5;
+static_assert(RecordLength(RecordKind::Time) - 1 < kInName &&
+              RecordLength(RecordKind::Odometer) - 1 < kInName);
+
+struct BoundaryStep {
+  std::uint8_t next = 0;  // the state after the byte
+  bool sample = false;    // a second to count
+  bool stop = false;      // where the true walk ends
+};
+
+constexpr BoundaryStep StepAtBoundary(std::uint8_t b) {
+  switch (KindOf(b)) {
+    case RecordKind::Sample:
+      return {0, true, false};
+    case RecordKind::Fill:
+    case RecordKind::Time:
+    case RecordKind::Odometer:
+    case RecordKind::Event:
+      return {static_cast<std::uint8_t>(RecordLength(KindOf(b)) - 1), false, false};
+    case RecordKind::Place:
+      return {kInName, false, false};
+    case RecordKind::End:
+    case RecordKind::Unknown:
+      return {0, false, true};
+  }
+  return {};
+}
+
+// The state after a byte inside a record, by the state before it and whether
+// the byte is 0x00.
+constexpr std::uint8_t StepInside(std::uint8_t state, bool zero) {
+  if (state == kInName) return zero ? 0 : kInName;
+  return static_cast<std::uint8_t>(state - 1);
+}
+
+constexpr std::uint8_t Step(std::uint8_t state, std::uint8_t b, std::uint32_t& samples,
+                            bool& stop) {
+  if (state != 0) return StepInside(state, b == 0);
+  const BoundaryStep s = StepAtBoundary(b);
+  samples += s.sample;
+  stop = stop || s.stop;
+  return s.next;
+}
+
+// The record boundary that the state `state` before position `x` leads to
+// (beyond the image for a name cut off by its end).
+std::uint32_t BoundaryFrom(const Image& image, std::uint32_t x, std::uint8_t state) {
+  if (state == kInName) return FirstMarked<ZeroByte>(image, x, kImageSize) + 1;
+  return x + state;
+}
+
+constexpr std::uint32_t kLanes = 32;
+constexpr std::uint32_t kBlock = 16;  // bytes of each lane per transposition
+
+struct LaneResults {
+  std::array<std::uint32_t, kLanes> samples{};
+  std::array<std::uint8_t, kLanes> state{};  // at the lane's end
+  // The block of kBlock steps, counted from 1, of the lane's last stop; 0
+  // for none. The stretches are short enough for a byte.
+  std::array<std::uint8_t, kLanes> last_stop_block{};
+};
+static_assert(kImageSize / kLanes / kBlock < 255);
+
+// The byte shuffle's tables, in both halves of a register. At a boundary, a
+// code byte 0xF0-0xFF by its distance from 0xEF: entry 0 stands for 0xEF and
+// for 0xFF, whose distance 16 wraps; a sample's index has its top bit set, so
+// it looks up 0 (not a stop, state 0). Inside a record, the state, plus 8
+// where the byte is 0x00.
+static_assert(kMaxSample == 0xEE && IsUnknown(0xEF) && IsUnknown(0xFF),
+              "the shuffle index folds 0xEF and 0xFF into entry 0");
+constexpr std::uint8_t kZeroIndex = 8;
+static_assert(kInName < kZeroIndex);
+// In the lanes a stop leaves the state kStopMark: a boundary as 0 is (it is
+// negative, below 1, as a signed byte), and the mark a bit to gather.
+constexpr std::uint8_t kStopMark = 0x80;
+struct StateTables {
+  std::array<std::uint8_t, 32> at_boundary{};
+  std::array<std::uint8_t, 32> inside{};
+};
+constexpr StateTables MakeStateTables() {
+  StateTables t;
+  for (unsigned i = 0; i < 32; ++i) {
+    const unsigned e = i % 16;
+    const BoundaryStep at = StepAtBoundary(static_cast<std::uint8_t>(0xEF + e));
+    t.at_boundary[i] = at.stop ? kStopMark : at.next;
+    const unsigned before = e % kZeroIndex;
+    t.inside[i] = before != 0 && before <= kInName
+                      ? StepInside(static_cast<std::uint8_t>(before), e >= kZeroIndex)
+                      : 0;
+  }
+  return t;
+}
+constexpr StateTables kStateTables = MakeStateTables();
+static_assert(kStateTables.inside[0] == 0 && kStateTables.inside[kZeroIndex] == 0,
+              "a boundary lane takes its state from the other table alone");
+
+// Adds the lanes' byte counters to their totals.
+__attribute__((target("avx2"))) void AddCounts(__m256i counts, LaneResults& out) {
+  alignas(32) std::array<std::uint8_t, kLanes> c;
+  _mm256_store_si256(reinterpret_cast<__m256i*>(c.data()), counts);
+  for (std::uint32_t k = 0; k < kLanes; ++k) out.samples[k] += c[k];
+}
+
+// Lane k walks the `length` bytes (at least kBlock) from start + k * length.
+__attribute__((target("avx2"))) void WalkLanes(const std::uint8_t* start, std::uint32_t length,
+                                               LaneResults& out) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i one = _mm256_set1_epi8(1);
+  const __m256i zero_index = _mm256_set1_epi8(static_cast<char>(kZeroIndex));
+  const __m256i max_sample = _mm256_set1_epi8(static_cast<char>(kMaxSample));
+  const __m256i below_codes = _mm256_set1_epi8(static_cast<char>(0xEF));
+  const __m256i at_boundary_table =
+      _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kStateTables.at_boundary.data()));
+  const __m256i inside_table =
+      _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kStateTables.inside.data()));
+  __m256i state = zero;
+  __m256i last_stop_block = zero;
+  __m256i block_number = zero;
+  __m256i counts = zero;  // bytes: flushed before they can overflow
+  unsigned blocks = 0;
+  for (std::uint32_t done = 0; done < length; done += kBlock) {
+    // A stretch's last bytes, short of a block, are the end of a block that
+    // overlaps the one before; the steps start where that one ended.
+    const std::uint32_t j = std::min(done, length - kBlock);
+    const int first = static_cast<int>(done - j);
+    // Row k: sixteen bytes of lane k in the low half, of lane k + 16 in the
+    // high half; transposed, register i holds byte i of every lane.
+    __m256i x[16];
+    for (std::uint32_t k = 0; k < 16; ++k) {
+      const std::uint8_t* lo = start + k * length + j;
+      const std::uint8_t* hi = start + (k + 16) * length + j;
+      x[k] = _mm256_inserti128_si256(
+          _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(lo))),
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(hi)), 1);
+    }
+    __m256i y[16];
+    for (int i = 0; i < 8; ++i) {
+      y[i] = _mm256_unpacklo_epi8(x[2 * i], x[2 * i + 1]);
+      y[i + 8] = _mm256_unpackhi_epi8(x[2 * i], x[2 * i + 1]);
+    }
+    for (int h = 0; h < 16; h += 8) {
+      for (int i = 0; i < 4; ++i) {
+        x[h + i] = _mm256_unpacklo_epi16(y[h + 2 * i], y[h + 2 * i + 1]);
+        x[h + 4 + i] = _mm256_unpackhi_epi16(y[h + 2 * i], y[h + 2 * i + 1]);
+      }
+    }
+    for (int b = 0; b < 16; b += 4) {
+      for (int i = 0; i < 2; ++i) {
+        y[b + i] = _mm256_unpacklo_epi32(x[b + 2 * i], x[b + 2 * i + 1]);
+        y[b + 2 + i] = _mm256_unpackhi_epi32(x[b + 2 * i], x[b + 2 * i + 1]);
+      }
+    }
+    for (int b = 0; b < 16; b += 2) {
+      x[b] = _mm256_unpacklo_epi64(y[b], y[b + 1]);
+      x[b + 1] = _mm256_unpackhi_epi64(y[b], y[b + 1]);
+    }
+    __m256i stops = zero;
+    // Unrolled, the steps would spill the rows kept for them.
+#pragma GCC unroll 1
+    for (int i = first; i < 16; ++i) {
+      const __m256i c = x[i];
+      const __m256i sample = _mm256_cmpeq_epi8(_mm256_min_epu8(c, max_sample), c);
+      const __m256i at_boundary = _mm256_cmpgt_epi8(one, state);
+      counts = _mm256_sub_epi8(counts, _mm256_and_si256(at_boundary, sample));
+      const __m256i code = _mm256_or_si256(_mm256_subs_epu8(c, below_codes), sample);
+      const __m256i inside =
+          _mm256_or_si256(state, _mm256_and_si256(_mm256_cmpeq_epi8(c, zero), zero_index));
+      state = _mm256_or_si256(
+          _mm256_shuffle_epi8(inside_table, inside),
+          _mm256_and_si256(at_boundary, _mm256_shuffle_epi8(at_boundary_table, code)));
+      stops = _mm256_or_si256(stops, state);
+    }
+    block_number = _mm256_add_epi8(block_number, one);
+    last_stop_block = _mm256_blendv_epi8(last_stop_block, block_number, stops);
+    if (++blocks == 255 / kBlock) {
+      AddCounts(counts, out);
+      counts = zero;
+      blocks = 0;
+    }
+  }
+  AddCounts(counts, out);
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out.state.data()),
+                      _mm256_andnot_si256(_mm256_set1_epi8(static_cast<char>(kStopMark)), state));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out.last_stop_block.data()), last_stop_block);
+}
+
+bool HasLanes() {
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  return avx2;
+}
+
+struct Resume {
+  std::uint32_t q = 0;        // a record boundary
+  std::uint32_t samples = 0;  // counted before it
+};
+
+// The walk from the boundary q0 over kLanes stretches of `length` bytes each,
+// every stretch begun as if at a boundary. Where that guess was wrong, the
+// true walk and the guessed one are followed byte by byte until they meet;
+// from there on the stretch's figures hold. A stop that the stretch met is
+// looked for the same way: past the meeting point it is the true walk's, and
+// the plain walk takes over at the stretch's true start to report it.
+Resume WalkInLanes(const Image& image, std::uint32_t q0, std::uint32_t length) {
+  LaneResults lanes;
+  WalkLanes(image.data() + q0, length, lanes);
+  Resume r;
+  std::uint8_t state = 0;
+  for (std::uint32_t k = 0; k < kLanes; ++k) {
+    const std::uint32_t begin = q0 + k * length;
+    const std::uint32_t end = begin + length;
+    const std::uint32_t stop_block = lanes.last_stop_block[k];
+    const std::uint32_t past_stop =
+        stop_block == 0 ? begin : begin + std::min(stop_block * kBlock, length);
+    std::uint8_t truth = state, guess = 0;
+    std::uint32_t true_samples = 0, guessed_samples = 0;
+    bool true_stop = false, guessed_stop = false;
+    for (std::uint32_t x = begin; x < end && (truth != guess || x < past_stop); ++x) {
+      truth = Step(truth, image[x], true_samples, true_stop);
+      guess = Step(guess, image[x], guessed_samples, guessed_stop);
+      if (true_stop) return {BoundaryFrom(image, begin, state), r.samples};
+    }
+    if (truth != guess) {
+      // The two never met: the whole stretch was walked the true way.
+      r.samples += true_samples;
+      state = truth;
+      continue;
+    }
+    r.samples += lanes.samples[k] - guessed_samples + true_samples;
+    state = lanes.state[k];
+  }
+  r.q = BoundaryFrom(image, q0 + kLanes * length, state);
+  return r;
+}
+#endif
+
 }  // namespace
 
 std::uint32_t SkipFiller(const Image& image, std::uint32_t q) {
@@ -209,6 +459,19 @@ TimeLookup LookUpTimeAt(const Image& image, std::uint32_t a) {
   PackedTime t = ReadValue32(image, p);
 
   std::uint32_t q = p + RecordLength(RecordKind::Time);
+#ifdef VANTORA_TIME_LANES
+  // A long way to go: in lanes, the stretch up to `a` (all its samples come
+  // before `a`), then the plain walk for the rest. Leading filler, common
+  // after a time stamp, is cheaper passed first.
+  if (q < kImageSize && image[q] == rcFill) q = SkipFiller(image, q);
+  if (q < a && a - q >= kLanes * kBlock && HasLanes()) {
+    // Stretches whose length is no multiple of eight load markedly slower
+    // (measured); a multiple of eight costs no more than one of sixteen.
+    const Resume r = WalkInLanes(image, q, (a - q) / kLanes / 8 * 8);
+    q = r.q;
+    t += r.samples;
+  }
+#endif
   while (q < kImageSize) {
     const std::uint8_t b = image[q];
     switch (KindOf(b)) {

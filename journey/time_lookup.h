@@ -31,7 +31,8 @@ struct TimeLookup {
 
 // Searches back from `a` for a 0xF1 byte, reads the time after it and walks
 // forward from there record by record, counting samples, up to the first
-// sample at or after `a`.
+// sample at or after `a`. A long walk on an x86-64 with AVX2 (not Windows)
+// goes over 32 stretches at once, with the same answer.
 TimeLookup LookUpTimeAt(const Image& image, std::uint32_t a);
 
 // The first position from `q` on whose byte is not filler, or kImageSize: a
