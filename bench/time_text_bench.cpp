@@ -2,9 +2,11 @@
 // only time stamp at its start, so that it searches back over the whole image
 // and walks forward over it again; against memrchr and one vectorised pass.
 // What lies between decides how fast the walk can go, hence the cases.
+#include <array>
 #include <cstring>
 #include <iterator>
 #include <random>
+#include <span>
 #include <string>
 
 #include "bench/bench_support.h"
@@ -48,9 +50,11 @@ void Filler(Image& image) {
   image.fill(rcFill);
 }
 
-// A record before every sample, as on a recording stopped at every few
-// metres: event, odometer reading, place name, sample, in the recorder's order.
-void DenseRecords(Image& image) {
+// Event, odometer reading, place name, sample, over and over, in the
+// recorder's order: the odometer's bytes below `odometer_bytes`, the names'
+// letters drawn from `letters`.
+void RecordBeforeEverySample(Image& image, std::uint32_t odometer_bytes,
+                             std::span<const std::uint8_t> letters) {
   image.fill(30);
   std::mt19937 rng(12);
   std::uint32_t p = 9;
@@ -58,14 +62,25 @@ void DenseRecords(Image& image) {
     image[p++] = rcEvent;
     image[p++] = static_cast<std::uint8_t>(rng() % 8);
     image[p++] = rcOdometer;
-    for (int i = 0; i < 4; ++i) image[p++] = static_cast<std::uint8_t>(rng() % 200);
+    for (int i = 0; i < 4; ++i) image[p++] = static_cast<std::uint8_t>(rng() % odometer_bytes);
     image[p++] = rcPlace;
     for (int n = 1 + static_cast<int>(rng() % 8); n > 0; --n) {
-      image[p++] = static_cast<std::uint8_t>('a' + rng() % 26);
+      image[p++] = letters[rng() % letters.size()];
     }
     image[p++] = 0;
     image[p++] = static_cast<std::uint8_t>(rng() % 150);
   }
+}
+
+// A record before every sample, as on a recording stopped at every few
+// metres, with small odometer bytes and plain letters.
+void DenseRecords(Image& image) {
+  static constexpr auto kLetters = [] {
+    std::array<std::uint8_t, 26> letters{};
+    for (int i = 0; i < 26; ++i) letters[i] = static_cast<std::uint8_t>('a' + i);
+    return letters;
+  }();
+  RecordBeforeEverySample(image, 200, kLetters);
 }
 
 // As DenseRecords, but as a recorder writes them: odometer readings of any
@@ -74,21 +89,7 @@ void DenseRecords(Image& image) {
 void RecorderValues(Image& image) {
   static constexpr std::uint8_t kLetters[] = {'a',  'b',  'e',  'g',  'k',  'r',  's',  'z',
                                               0xE1, 0xE9, 0xED, 0xF3, 0xF5, 0xF6, 0xFA, 0xFB};
-  image.fill(30);
-  std::mt19937 rng(12);
-  std::uint32_t p = 9;
-  while (p + 16 < kImageSize) {
-    image[p++] = rcEvent;
-    image[p++] = static_cast<std::uint8_t>(rng() % 8);
-    image[p++] = rcOdometer;
-    for (int i = 0; i < 4; ++i) image[p++] = static_cast<std::uint8_t>(rng());
-    image[p++] = rcPlace;
-    for (int n = 1 + static_cast<int>(rng() % 8); n > 0; --n) {
-      image[p++] = kLetters[rng() % std::size(kLetters)];
-    }
-    image[p++] = 0;
-    image[p++] = static_cast<std::uint8_t>(rng() % 150);
-  }
+  RecordBeforeEverySample(image, 256, kLetters);
 }
 
 // Records back to back in a random order and nothing else: no recorder writes
