@@ -47,6 +47,9 @@ Form1Window::Form1Window(const StartOptions& options, QWidget* parent,
       bitmap_resource_(bitmap_resource) {
   setObjectName(QStringLiteral("TForm1"));
   setAcceptDrops(true);
+  // Before the widgets: they take it as they are made, and none measures a
+  // text in Qt's default font, which would be loaded for nothing.
+  setFont(WindowFont());
   BuildComponents();
   BuildMenu();
   // Created stopped: TForm1 starts it when start-up is done.
@@ -54,7 +57,6 @@ Form1Window::Form1Window(const StartOptions& options, QWidget* parent,
   Timer1->setObjectName(QStringLiteral("Timer1"));
   Timer1->setInterval(TForm1::kTimerInterval);
 
-  setFont(WindowFont());
   // The frame is not known before the window is shown: see PlaceWindow.
   const QRect outer = OuterGeometry(QMargins());
   move(outer.topLeft());
