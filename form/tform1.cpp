@@ -25,25 +25,22 @@ StartOptions StartOptionsFor(std::optional<FileName> first_argument) {
   return options;
 }
 
-FileName BackgroundFileFor(const StartOptions& options) {
-  // Without its own folder the program has no file beside it (never one in
-  // the working folder): the built-in picture.
-  if (options.program_dir.empty()) return FileName();
-  // Widened character by character (the name is ASCII): a path made from a
-  // narrow string goes through the locale's conversion, which costs a static
-  // Windows program its locale facets.
-  const FileName::string_type name(std::begin(kBackgroundFileName),
-                                   std::end(kBackgroundFileName) - 1);
-  return options.program_dir / FileName(name);
-}
-
 TForm1::TForm1(FormView& view, const StartOptions& options) : journey(view), view_(view) {
   Chart.BackgroundSource = Background::None;
   // No chart tick may run while start-up's own boxes are open.
   view_.SetTimerEnabled(false);
   Chart.Colors = ChartColors{};
   Chart.CursorRow = 0;
-  Chart.BackgroundFile = BackgroundFileFor(options);
+  // Without its own folder the program has no file beside it (never one in
+  // the working folder): the built-in picture.
+  if (!options.program_dir.empty()) {
+    // Widened character by character (the name is ASCII): a path made from a
+    // narrow string goes through the locale's conversion, which costs a static
+    // Windows program its locale facets.
+    const FileName::string_type name(std::begin(kBackgroundFileName),
+                                     std::end(kBackgroundFileName) - 1);
+    Chart.BackgroundFile = options.program_dir / FileName(name);
+  }
   // Event texts, scroll maximum, caption, image, trip table, the first
   // statistics and trip list, then the command-line file.
   journey.StartUp(options.first_argument);

@@ -34,10 +34,6 @@ struct StartOptions {
 // and the running executable's folder, from the system.
 StartOptions StartOptionsFor(std::optional<FileName> first_argument);
 
-// The background file beside the program, which start-up loads; empty when
-// the options name no program folder.
-FileName BackgroundFileFor(const StartOptions& options);
-
 // What the chart's own keys do: the scroll bar's keys.
 enum class ChartKey { PageUp, PageDown, Home, End, Up, Down };
 
