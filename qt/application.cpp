@@ -1,8 +1,9 @@
 #include "qt/application.h"
 
 #include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <QSettings>
-#include <QSize>
 #include <QString>
 #include <cstdio>
 #include <cstdlib>
@@ -17,11 +18,6 @@
 #include "qt/window_style.h"
 #include "vantora/version.h"
 
-// The icon's resource lives in a static library: it must be named once.
-static void InitIconResource() {
-  Q_INIT_RESOURCE(icon);
-}
-
 namespace vantora {
 namespace {
 
@@ -34,13 +30,17 @@ constexpr std::string_view kHelp =
     "  --version   print the version and exit\n"
     "An existing file of one of these names is opened instead.\n";
 
+#include "icon_pixels.inc"
+
 // The built-in icon, drawn from res/desktop/vantora.svg: the installed SVG
-// would need Qt's SVG support, which the window does not otherwise use.
+// would need Qt's SVG support, which the window does not otherwise use. Its
+// pixels are compiled in: reading a picture at start-up would first load
+// every image format plugin.
 QIcon ProgramIcon() {
-  InitIconResource();
   QIcon icon;
-  for (const int size : {16, 32, 48, 64}) {
-    icon.addFile(QStringLiteral(":/icon/%1.png").arg(size), QSize(size, size));
+  for (const IconPicture& picture : kIconPictures) {
+    icon.addPixmap(QPixmap::fromImage(QImage(reinterpret_cast<const uchar*>(picture.argb),
+                                             picture.size, picture.size, QImage::Format_ARGB32)));
   }
   return icon;
 }

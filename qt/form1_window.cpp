@@ -47,6 +47,9 @@ Form1Window::Form1Window(const StartOptions& options, QWidget* parent,
       bitmap_resource_(bitmap_resource) {
   setObjectName(QStringLiteral("TForm1"));
   setAcceptDrops(true);
+  // Before the widgets: they take it as they are made, and none measures a
+  // text in Qt's default font, which would be loaded for nothing.
+  setFont(WindowFont());
   BuildComponents();
   BuildMenu();
   // Created stopped: TForm1 starts it when start-up is done.
@@ -54,7 +57,6 @@ Form1Window::Form1Window(const StartOptions& options, QWidget* parent,
   Timer1->setObjectName(QStringLiteral("Timer1"));
   Timer1->setInterval(TForm1::kTimerInterval);
 
-  setFont(WindowFont());
   // The frame is not known before the window is shown: see PlaceWindow.
   const QRect outer = OuterGeometry(QMargins());
   move(outer.topLeft());
@@ -177,7 +179,17 @@ void Form1Window::BuildComponents() {
 }
 
 void Form1Window::BuildMenu() {
-  MainMenu1 = new QMenuBar(this);
+  {
+    // The menu bar's constructor reads the format of an icon of its own (the
+    // sign of a menu wider than the window), and reading any picture's format
+    // loads every image format plugin first. Without plugin folders the PNG
+    // is still known (Qt reads PNG itself), and the plugins are not loaded
+    // before a picture really needs them.
+    const QStringList plugin_folders = QCoreApplication::libraryPaths();
+    QCoreApplication::setLibraryPaths({});
+    MainMenu1 = new QMenuBar(this);
+    QCoreApplication::setLibraryPaths(plugin_folders);
+  }
   MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
   setMenuBar(MainMenu1);
   commands_.assign(layout::kMenu.size(), nullptr);

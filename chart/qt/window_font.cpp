@@ -11,9 +11,16 @@ namespace {
 const QString kFamily = QStringLiteral("MS Sans Serif");
 constexpr int kCharacterHeight = 10;
 
-QFont Requested() {
+QFont Sized() {
   QFont font(kFamily);
   font.setPixelSize(kCharacterHeight);
+  return font;
+}
+
+// Its bitmap strikes as they are: the 13-pixel cell for 10-pixel characters.
+QFont Unantialiased() {
+  QFont font = Sized();
+  font.setStyleStrategy(QFont::NoAntialias);
   return font;
 }
 
@@ -26,7 +33,8 @@ bool HasFace() {
           SansSerifFileIn(QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation));
       if (!file.isEmpty()) QFontDatabase::addApplicationFont(file);
     }
-    return QFontInfo(Requested()).family() == kFamily;
+    // Asked as the window asks for it: one font engine serves both.
+    return QFontInfo(Unantialiased()).family() == kFamily;
   }();
   return has_face;
 }
@@ -42,15 +50,11 @@ QString SansSerifFileIn(const QStringList& data_dirs) {
 }
 
 QFont WindowFont() {
-  QFont font = Requested();
-  if (HasFace()) {
-    // Its bitmap strikes as they are: the 13-pixel cell for 10-pixel characters.
-    font.setStyleStrategy(QFont::NoAntialias);
-  } else {
-    // The usual stand-ins are wider; a condensed face keeps the texts inside
-    // their fixed labels.
-    font.setStretch(QFont::SemiCondensed);
-  }
+  if (HasFace()) return Unantialiased();
+  // The usual stand-ins are wider; a condensed face keeps the texts inside
+  // their fixed labels.
+  QFont font = Sized();
+  font.setStretch(QFont::SemiCondensed);
   return font;
 }
 

@@ -45,7 +45,8 @@ class ApplicationTest : public QObject {
   Q_OBJECT
 
  private slots:
-  // The main window shows the program's icon at every size a window manager asks for.
+  // The main window shows the program's icon at every size a window manager
+  // asks for, pixel for pixel the picture of that size in res/desktop.
   void TheMainWindowHasTheProgramIcon() {
     Form1Window form(test::OptionsIn(test::FolderWithBackground(0xFFFFFFFF)));
     const QIcon icon = form.windowIcon();
@@ -56,6 +57,10 @@ class ApplicationTest : public QObject {
       const QImage image = icon.pixmap(QSize(size, size)).toImage();
       QCOMPARE(image.size(), QSize(size, size));
       QVERIFY(Drawn(image));
+      const QImage picture(QStringLiteral(VANTORA_ICON_DIR "/vantora-%1.png").arg(size));
+      QVERIFY(!picture.isNull());
+      QCOMPARE(image.convertToFormat(QImage::Format_ARGB32_Premultiplied),
+               picture.convertToFormat(QImage::Format_ARGB32_Premultiplied));
     }
   }
 
