@@ -8,6 +8,9 @@
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <algorithm>
+#include <iterator>
+#include <utility>
+#include <vector>
 
 namespace vantora {
 namespace {
@@ -23,8 +26,16 @@ class BandedPages : public QProxyStyle {
     // once clipped or copied: drawn as the style draws it.
     const bool scaled = painter == nullptr || painter->device() == nullptr ||
                         painter->device()->devicePixelRatio() != 1;
-    if (!page || option == nullptr || scaled) {
+    if (option == nullptr || scaled) {
       QProxyStyle::drawControl(element, option, painter, widget);
+      return;
+    }
+    if (!page) {
+      if (Kept(element, *option)) {
+        DrawKept(element, *option, *painter, widget);
+      } else {
+        QProxyStyle::drawControl(element, option, painter, widget);
+      }
       return;
     }
     if (option->state.testFlag(State_Sunken) || widget == nullptr) {
@@ -65,6 +76,52 @@ class BandedPages : public QProxyStyle {
     bool operator==(const Strip&) const = default;
   };
 
+  // The arrow buttons and the slider are drawn in plain colours, the same
+  // at every place: each look is drawn once and then copied. A disabled
+  // slider is a pattern that depends on its place, so it is left to the style.
+  static bool Kept(ControlElement element, const QStyleOption& option) {
+    const bool piece = element == CE_ScrollBarAddLine || element == CE_ScrollBarSubLine ||
+                       (element == CE_ScrollBarSlider && option.state.testFlag(State_Enabled));
+    if (!piece) return false;
+    for (const QPalette::ColorRole role :
+         {QPalette::Button, QPalette::ButtonText, QPalette::Light, QPalette::Midlight,
+          QPalette::Mid, QPalette::Dark, QPalette::Shadow}) {
+      if (option.palette.brush(role).style() != Qt::SolidPattern) return false;
+    }
+    return true;
+  }
+
+  void DrawKept(ControlElement element, const QStyleOption& option, QPainter& painter,
+                const QWidget* widget) const {
+    const Piece key{element, static_cast<int>(option.state), option.direction,
+                    option.palette.cacheKey(), option.rect.size()};
+    auto found = std::find_if(pieces_.begin(), pieces_.end(),
+                              [&key](const auto& kept) { return kept.first == key; });
+    if (found == pieces_.end()) {
+      // A few looks a bar: its three pieces, each raised or pressed.
+      if (pieces_.size() >= kPieces) pieces_.erase(pieces_.begin());
+      // Transparent where the style paints nothing, as when it draws in place.
+      QImage image(option.rect.size(), QImage::Format_ARGB32_Premultiplied);
+      image.fill(Qt::transparent);
+      QPainter piece(&image);
+      piece.translate(-option.rect.topLeft());
+      QProxyStyle::drawControl(element, &option, &piece, widget);
+      piece.end();
+      pieces_.emplace_back(key, std::move(image));
+      found = std::prev(pieces_.end());
+    }
+    painter.drawImage(option.rect.topLeft(), found->second);
+  }
+
+  struct Piece {
+    ControlElement element = CE_ScrollBarSlider;
+    int state = 0;
+    Qt::LayoutDirection direction = Qt::LeftToRight;
+    qint64 palette = 0;
+    QSize size;
+    bool operator==(const Piece&) const = default;
+  };
+
   // The whole area drawn each time, clipped to one band: the pattern keeps
   // its place.
   void DrawInBands(ControlElement element, const QStyleOption& option, QPainter& painter,
@@ -82,6 +139,8 @@ class BandedPages : public QProxyStyle {
 
   // Under the 96 rows from which a fill is split among threads.
   static constexpr int kBand = 64;
+  static constexpr std::size_t kPieces = 8;
+  mutable std::vector<std::pair<Piece, QImage>> pieces_;
   mutable QImage strip_;
   mutable Strip strip_key_;
 };

@@ -287,11 +287,17 @@ class WindowLookTest : public QObject {
     QTest::newRow("disabled") << 6516 << 2000 << false << none;
     QTest::newRow("page below pressed") << 6516 << 1000 << true << int(QStyle::SC_ScrollBarAddPage);
     QTest::newRow("page above pressed") << 6516 << 5000 << true << int(QStyle::SC_ScrollBarSubPage);
+    QTest::newRow("arrow below pressed")
+        << 6516 << 1000 << true << int(QStyle::SC_ScrollBarAddLine);
+    QTest::newRow("arrow above pressed")
+        << 6516 << 5000 << true << int(QStyle::SC_ScrollBarSubLine);
+    QTest::newRow("slider pressed") << 6516 << 4000 << true << int(QStyle::SC_ScrollBarSlider);
   }
 
-  // Its page areas are filled in bands or copied from a pattern drawn before:
-  // the same pixels as the style's own fill, and every pixel painted (Qt
-  // paints nothing behind a scroll bar).
+  // Its page areas are filled in bands or copied from a pattern drawn before,
+  // its arrows and slider copied from their looks drawn before: the same
+  // pixels as the style's own drawing, and every pixel painted (Qt paints
+  // nothing behind a scroll bar).
   void scrollBarPaintsEachPixelAsItsStyle() {
     QFETCH(int, maximum);
     QFETCH(int, value);
@@ -350,9 +356,17 @@ class WindowLookTest : public QObject {
     // (On a scaled screen the style itself leaves some of the screen's pixels.)
     if (ratio == 1) QCOMPARE(unpainted, 0);
     QCOMPARE(DifferingPixels(paint(banded), own), 0);
+    // Looks drawn before, copied to the places of another value and back,
+    // raised after pressed and pressed again.
+    for (const int moved : {maximum / 2 + 17, value}) {
+      for (QScrollBar* bar : {banded, &plain}) bar->setValue(moved);
+      QCOMPARE(DifferingPixels(rendered(banded), rendered(&plain)), 0);
+      QCOMPARE(DifferingPixels(paint(banded), paint(&plain)), 0);
+    }
     // A pattern drawn before is not reused for other colours.
     QPalette palette = banded->palette();
     palette.setColor(QPalette::Light, Qt::darkCyan);
+    palette.setColor(QPalette::Button, Qt::darkYellow);
     for (QScrollBar* bar : {banded, &plain}) bar->setPalette(palette);
     const QImage recoloured = paint(&plain);
     QVERIFY(DifferingPixels(recoloured, own) > 0);
