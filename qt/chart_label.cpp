@@ -12,17 +12,33 @@ ChartLabel::ChartLabel(QWidget* parent) : QLabel(parent) {
 }
 
 void ChartLabel::paintEvent(QPaintEvent* event) {
+  // Graph's own case, a picture at the top left shown as it is, in one
+  // painter; anything else as a label draws it.
+  const QPixmap& picture = pixmap();
+  const bool plain = text().isEmpty() && isEnabled() && !hasScaledContents() &&
+                     frameShape() == QFrame::NoFrame &&
+                     alignment() == (Qt::AlignLeft | Qt::AlignTop) &&
+                     picture.devicePixelRatio() == 1 && devicePixelRatio() == 1;
+  const QRect cover = contentsRect();
   // What the picture leaves uncovered (all of it before the first picture)
   // shows the window's background, as it would through a see-through label.
-  const QRegion uncovered = event->region().subtracted(
-      QRect(contentsRect().topLeft(), pixmap().deviceIndependentSize().toSize()));
+  const QRegion uncovered =
+      event->region().subtracted(QRect(cover.topLeft(), picture.deviceIndependentSize().toSize()));
+  QPainter painter(this);
   if (!uncovered.isEmpty()) {
     QWidget* const top = window();
-    QPainter painter(this);
+    painter.save();
     painter.setBrushOrigin(-mapTo(top, QPoint()));
     for (const QRect& rect : uncovered)
       painter.fillRect(rect, top->palette().brush(QPalette::Window));
+    painter.restore();
   }
+  if (plain) {
+    if (!picture.isNull())
+      painter.drawPixmap(cover.topLeft(), picture, QRect(QPoint(), cover.size()));
+    return;
+  }
+  painter.end();
   QLabel::paintEvent(event);
 }
 

@@ -8,6 +8,9 @@
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <algorithm>
+#include <iterator>
+#include <utility>
+#include <vector>
 
 namespace vantora {
 namespace {
@@ -16,15 +19,37 @@ class BandedPages : public QProxyStyle {
  public:
   using QProxyStyle::QProxyStyle;
 
+  // The focus frame on the slider: a pattern placed from its own corner, in
+  // one colour over what lies below, so the same at every place.
+  void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+    const auto* focus = qstyleoption_cast<const QStyleOptionFocusRect*>(option);
+    if (element != PE_FrameFocusRect || focus == nullptr || Scaled(painter) ||
+        focus->backgroundColor.isValid()) {
+      QProxyStyle::drawPrimitive(element, option, painter, widget);
+      return;
+    }
+    DrawKept(kFocusFrame, *option, *painter,
+             [&](QPainter& piece) { QProxyStyle::drawPrimitive(element, option, &piece, widget); });
+  }
+
   void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                    const QWidget* widget) const override {
     const bool page = element == CE_ScrollBarAddPage || element == CE_ScrollBarSubPage;
     // On a scaled screen the pattern falls on the screen's pixels differently
     // once clipped or copied: drawn as the style draws it.
-    const bool scaled = painter == nullptr || painter->device() == nullptr ||
-                        painter->device()->devicePixelRatio() != 1;
-    if (!page || option == nullptr || scaled) {
+    if (option == nullptr || Scaled(painter)) {
       QProxyStyle::drawControl(element, option, painter, widget);
+      return;
+    }
+    if (!page) {
+      if (Kept(element, *option)) {
+        DrawKept(element, *option, *painter, [&](QPainter& piece) {
+          QProxyStyle::drawControl(element, option, &piece, widget);
+        });
+      } else {
+        QProxyStyle::drawControl(element, option, painter, widget);
+      }
       return;
     }
     if (option->state.testFlag(State_Sunken) || widget == nullptr) {
@@ -65,6 +90,66 @@ class BandedPages : public QProxyStyle {
     bool operator==(const Strip&) const = default;
   };
 
+  static bool Scaled(const QPainter* painter) {
+    return painter == nullptr || painter->device() == nullptr ||
+           painter->device()->devicePixelRatio() != 1;
+  }
+
+  // The arrow buttons and the slider are drawn in plain colours, the same
+  // at every place: each look is drawn once and then copied. A disabled
+  // slider is a pattern that depends on its place, so it is left to the style.
+  static bool Kept(ControlElement element, const QStyleOption& option) {
+    const bool piece = element == CE_ScrollBarAddLine || element == CE_ScrollBarSubLine ||
+                       (element == CE_ScrollBarSlider && option.state.testFlag(State_Enabled));
+    if (!piece) return false;
+    for (const QPalette::ColorRole role :
+         {QPalette::Button, QPalette::ButtonText, QPalette::Light, QPalette::Midlight,
+          QPalette::Mid, QPalette::Dark, QPalette::Shadow}) {
+      if (option.palette.brush(role).style() != Qt::SolidPattern) return false;
+    }
+    return true;
+  }
+
+  // Draws a look kept from before, or draws it with `draw` into a new one
+  // first. `kind` tells the pieces apart; the painter's background is part
+  // of the look (the focus frame takes its colour from it).
+  template <class Draw>
+  void DrawKept(int kind, const QStyleOption& option, QPainter& painter, Draw draw) const {
+    const Piece key{kind,
+                    static_cast<int>(option.state),
+                    option.direction,
+                    option.palette.cacheKey(),
+                    option.rect.size(),
+                    painter.background().color().rgba()};
+    auto found = std::find_if(pieces_.begin(), pieces_.end(),
+                              [&key](const auto& kept) { return kept.first == key; });
+    if (found == pieces_.end()) {
+      // A few looks a bar: its three pieces, each raised or pressed, and the focus frame.
+      if (pieces_.size() >= kPieces) pieces_.erase(pieces_.begin());
+      // Transparent where the style paints nothing, as when it draws in place.
+      QImage image(option.rect.size(), QImage::Format_ARGB32_Premultiplied);
+      image.fill(Qt::transparent);
+      QPainter piece(&image);
+      piece.setBackground(painter.background());
+      piece.translate(-option.rect.topLeft());
+      draw(piece);
+      piece.end();
+      pieces_.emplace_back(key, std::move(image));
+      found = std::prev(pieces_.end());
+    }
+    painter.drawImage(option.rect.topLeft(), found->second);
+  }
+
+  struct Piece {
+    int kind = 0;
+    int state = 0;
+    Qt::LayoutDirection direction = Qt::LeftToRight;
+    qint64 palette = 0;
+    QSize size;
+    QRgb background = 0;
+    bool operator==(const Piece&) const = default;
+  };
+
   // The whole area drawn each time, clipped to one band: the pattern keeps
   // its place.
   void DrawInBands(ControlElement element, const QStyleOption& option, QPainter& painter,
@@ -82,6 +167,10 @@ class BandedPages : public QProxyStyle {
 
   // Under the 96 rows from which a fill is split among threads.
   static constexpr int kBand = 64;
+  static constexpr std::size_t kPieces = 8;
+  // Apart from every control element.
+  static constexpr int kFocusFrame = -1;
+  mutable std::vector<std::pair<Piece, QImage>> pieces_;
   mutable QImage strip_;
   mutable Strip strip_key_;
 };

@@ -14,7 +14,8 @@ void UseClassicStyle(QApplication& app);
 // The same look for `bar`, with its page areas filled in bands of a few rows
 // (Qt hands a fill of 96 rows or more to its thread pool, which for a bar this
 // narrow costs many times the fill itself) and, when not pressed, copied from
-// one drawing of the pattern: a page step repaints the whole bar.
+// one drawing of the pattern; its arrow buttons, slider and focus frame are
+// copied from their looks drawn once: a page step repaints the whole bar.
 void FillPagesInBands(QScrollBar& bar);
 
 }  // namespace vantora

@@ -279,24 +279,37 @@ class WindowLookTest : public QObject {
     QTest::addColumn<int>("value");
     QTest::addColumn<bool>("enabled");
     QTest::addColumn<int>("pressed");
+    QTest::addColumn<bool>("focused");
     const int none = QStyle::SC_None;
-    QTest::newRow("at the top") << 6516 << 0 << true << none;
-    QTest::newRow("in the middle") << 6516 << 3000 << true << none;
-    QTest::newRow("at the end") << 6516 << 6516 << true << none;
-    QTest::newRow("nothing to scroll") << 0 << 0 << true << none;
-    QTest::newRow("disabled") << 6516 << 2000 << false << none;
-    QTest::newRow("page below pressed") << 6516 << 1000 << true << int(QStyle::SC_ScrollBarAddPage);
-    QTest::newRow("page above pressed") << 6516 << 5000 << true << int(QStyle::SC_ScrollBarSubPage);
+    const int slider = QStyle::SC_ScrollBarSlider;
+    QTest::newRow("at the top") << 6516 << 0 << true << none << false;
+    QTest::newRow("in the middle") << 6516 << 3000 << true << none << false;
+    QTest::newRow("at the end") << 6516 << 6516 << true << none << false;
+    QTest::newRow("nothing to scroll") << 0 << 0 << true << none << false;
+    QTest::newRow("disabled") << 6516 << 2000 << false << none << false;
+    QTest::newRow("page below pressed")
+        << 6516 << 1000 << true << int(QStyle::SC_ScrollBarAddPage) << false;
+    QTest::newRow("page above pressed")
+        << 6516 << 5000 << true << int(QStyle::SC_ScrollBarSubPage) << false;
+    QTest::newRow("arrow below pressed")
+        << 6516 << 1000 << true << int(QStyle::SC_ScrollBarAddLine) << false;
+    QTest::newRow("arrow above pressed")
+        << 6516 << 5000 << true << int(QStyle::SC_ScrollBarSubLine) << false;
+    QTest::newRow("slider pressed") << 6516 << 4000 << true << slider << false;
+    QTest::newRow("focused") << 6516 << 3001 << true << none << true;
+    QTest::newRow("focused, slider pressed") << 6516 << 2999 << true << slider << true;
   }
 
-  // Its page areas are filled in bands or copied from a pattern drawn before:
-  // the same pixels as the style's own fill, and every pixel painted (Qt
-  // paints nothing behind a scroll bar).
+  // Its page areas are filled in bands or copied from a pattern drawn before,
+  // its arrows and slider copied from their looks drawn before: the same
+  // pixels as the style's own drawing, and every pixel painted (Qt paints
+  // nothing behind a scroll bar).
   void scrollBarPaintsEachPixelAsItsStyle() {
     QFETCH(int, maximum);
     QFETCH(int, value);
     QFETCH(bool, enabled);
     QFETCH(int, pressed);
+    QFETCH(bool, focused);
     auto form = WindowWith("sample.mra");
     QScrollBar* banded = form->ScrollBar1;
     // 2 in the run on a scaled screen (QT_SCALE_FACTOR).
@@ -320,7 +333,8 @@ class WindowLookTest : public QObject {
       bar->render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
       return image;
     };
-    // Drawn by the bar's style, with the pressed part sunken.
+    // Drawn by the bar's style, with the pressed part sunken and the focus
+    // frame on the slider.
     const auto pressing = [&](QScrollBar* bar) {
       QImage image = blank(bar);
       QStyleOptionSlider option;
@@ -333,13 +347,16 @@ class WindowLookTest : public QObject {
       option.singleStep = bar->singleStep();
       option.pageStep = bar->pageStep();
       option.activeSubControls = QStyle::SubControl(pressed);
-      option.state |= QStyle::State_Sunken;
+      if (pressed != QStyle::SC_None) option.state |= QStyle::State_Sunken;
+      if (focused) option.state |= QStyle::State_HasFocus | QStyle::State_KeyboardFocusChange;
       QPainter painter(&image);
+      // As on the bar itself: the focus frame's colour comes from it.
+      painter.setBackground(bar->palette().brush(bar->backgroundRole()));
       bar->style()->drawComplexControl(QStyle::CC_ScrollBar, &option, &painter, bar);
       return image;
     };
     const auto paint = [&](QScrollBar* bar) {
-      return pressed == QStyle::SC_None ? rendered(bar) : pressing(bar);
+      return pressed == QStyle::SC_None && !focused ? rendered(bar) : pressing(bar);
     };
     const QImage own = paint(&plain);
     int unpainted = 0;
@@ -349,10 +366,19 @@ class WindowLookTest : public QObject {
     }
     // (On a scaled screen the style itself leaves some of the screen's pixels.)
     if (ratio == 1) QCOMPARE(unpainted, 0);
+    if (focused) QVERIFY(DifferingPixels(own, rendered(&plain)) > 0);
     QCOMPARE(DifferingPixels(paint(banded), own), 0);
+    // Looks drawn before, copied to the places of another value and back,
+    // raised after pressed and pressed again.
+    for (const int moved : {maximum / 2 + 17, value}) {
+      for (QScrollBar* bar : {banded, &plain}) bar->setValue(moved);
+      QCOMPARE(DifferingPixels(rendered(banded), rendered(&plain)), 0);
+      QCOMPARE(DifferingPixels(paint(banded), paint(&plain)), 0);
+    }
     // A pattern drawn before is not reused for other colours.
     QPalette palette = banded->palette();
     palette.setColor(QPalette::Light, Qt::darkCyan);
+    palette.setColor(QPalette::Button, Qt::darkYellow);
     for (QScrollBar* bar : {banded, &plain}) bar->setPalette(palette);
     const QImage recoloured = paint(&plain);
     QVERIFY(DifferingPixels(recoloured, own) > 0);
