@@ -8,11 +8,14 @@
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(_WIN32)
-// Win64 GCC does not align the stack for spilled 32-byte registers, so the
-// lanes stay off there.
+#if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
 #define VANTORA_TIME_LANES 1
+#ifndef _WIN32
+// Win64 GCC does not align the stack for spilled 32-byte registers: there the
+// lanes are 16 bytes wide, which its ABI does align.
+#define VANTORA_TIME_LANES_AVX2 1
+#endif
 #endif
 
 namespace vantora {
@@ -253,6 +256,7 @@ constexpr StateTables kStateTables = MakeStateTables();
 static_assert(kStateTables.inside[0] == 0 && kStateTables.inside[kZeroIndex] == 0,
               "a boundary lane takes its state from the other table alone");
 
+#ifdef VANTORA_TIME_LANES_AVX2
 // Adds the lanes' byte counters to their totals.
 __attribute__((target("avx2"))) void AddCounts(__m256i counts, LaneResults& out) {
   alignas(32) std::array<std::uint8_t, kLanes> c;
@@ -261,8 +265,8 @@ __attribute__((target("avx2"))) void AddCounts(__m256i counts, LaneResults& out)
 }
 
 // Lane k walks the `length` bytes (at least kBlock) from start + k * length.
-__attribute__((target("avx2"))) void WalkLanes(const std::uint8_t* start, std::uint32_t length,
-                                               LaneResults& out) {
+__attribute__((target("avx2"))) void WalkLanesAvx2(const std::uint8_t* start, std::uint32_t length,
+                                                   LaneResults& out) {
   const __m256i zero = _mm256_setzero_si256();
   const __m256i one = _mm256_set1_epi8(1);
   const __m256i zero_index = _mm256_set1_epi8(static_cast<char>(kZeroIndex));
@@ -342,10 +346,116 @@ __attribute__((target("avx2"))) void WalkLanes(const std::uint8_t* start, std::u
                       _mm256_andnot_si256(_mm256_set1_epi8(static_cast<char>(kStopMark)), state));
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(out.last_stop_block.data()), last_stop_block);
 }
+#endif
 
-bool HasLanes() {
-  static const bool avx2 = __builtin_cpu_supports("avx2");
-  return avx2;
+// The same walk in 16-byte registers: lanes 0-15 and 16-31 as two halves,
+// each transposed on its own (as the 32-byte form's halves are) and stepped
+// in turn, so that one half's step runs while the other's waits on its state.
+struct Halves {
+  __m128i lo, hi;
+};
+
+__attribute__((target("ssse3"))) inline void Transpose16(__m128i (&x)[16]) {
+  __m128i y[16];
+  for (int i = 0; i < 8; ++i) {
+    y[i] = _mm_unpacklo_epi8(x[2 * i], x[2 * i + 1]);
+    y[i + 8] = _mm_unpackhi_epi8(x[2 * i], x[2 * i + 1]);
+  }
+  for (int h = 0; h < 16; h += 8) {
+    for (int i = 0; i < 4; ++i) {
+      x[h + i] = _mm_unpacklo_epi16(y[h + 2 * i], y[h + 2 * i + 1]);
+      x[h + 4 + i] = _mm_unpackhi_epi16(y[h + 2 * i], y[h + 2 * i + 1]);
+    }
+  }
+  for (int b = 0; b < 16; b += 4) {
+    for (int i = 0; i < 2; ++i) {
+      y[b + i] = _mm_unpacklo_epi32(x[b + 2 * i], x[b + 2 * i + 1]);
+      y[b + 2 + i] = _mm_unpackhi_epi32(x[b + 2 * i], x[b + 2 * i + 1]);
+    }
+  }
+  for (int b = 0; b < 16; b += 2) {
+    x[b] = _mm_unpacklo_epi64(y[b], y[b + 1]);
+    x[b + 1] = _mm_unpackhi_epi64(y[b], y[b + 1]);
+  }
+}
+
+struct Ssse3Constants {
+  __m128i zero, one, zero_index, max_sample, below_codes, at_boundary_table, inside_table;
+};
+
+// One byte of every lane of a half: the step of the 32-byte form.
+__attribute__((target("ssse3"), always_inline)) inline void StepHalf(const Ssse3Constants& k,
+                                                                     __m128i c, __m128i& state,
+                                                                     __m128i& counts,
+                                                                     __m128i& stops) {
+  const __m128i sample = _mm_cmpeq_epi8(_mm_min_epu8(c, k.max_sample), c);
+  const __m128i at_boundary = _mm_cmpgt_epi8(k.one, state);
+  counts = _mm_sub_epi8(counts, _mm_and_si128(at_boundary, sample));
+  const __m128i code = _mm_or_si128(_mm_subs_epu8(c, k.below_codes), sample);
+  const __m128i inside =
+      _mm_or_si128(state, _mm_and_si128(_mm_cmpeq_epi8(c, k.zero), k.zero_index));
+  state = _mm_or_si128(_mm_shuffle_epi8(k.inside_table, inside),
+                       _mm_and_si128(at_boundary, _mm_shuffle_epi8(k.at_boundary_table, code)));
+  stops = _mm_or_si128(stops, state);
+}
+
+__attribute__((target("ssse3"))) void AddCounts(const Halves& counts, LaneResults& out) {
+  std::array<std::uint8_t, kLanes> c;
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(c.data()), counts.lo);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(c.data() + 16), counts.hi);
+  for (std::uint32_t k = 0; k < kLanes; ++k) out.samples[k] += c[k];
+}
+
+__attribute__((target("ssse3"))) void WalkLanesSsse3(const std::uint8_t* start,
+                                                     std::uint32_t length, LaneResults& out) {
+  Ssse3Constants k;
+  k.zero = _mm_setzero_si128();
+  k.one = _mm_set1_epi8(1);
+  k.zero_index = _mm_set1_epi8(static_cast<char>(kZeroIndex));
+  k.max_sample = _mm_set1_epi8(static_cast<char>(kMaxSample));
+  k.below_codes = _mm_set1_epi8(static_cast<char>(0xEF));
+  k.at_boundary_table =
+      _mm_loadu_si128(reinterpret_cast<const __m128i*>(kStateTables.at_boundary.data()));
+  k.inside_table = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kStateTables.inside.data()));
+  Halves state{k.zero, k.zero}, last_stop_block{k.zero, k.zero}, counts{k.zero, k.zero};
+  __m128i block_number = k.zero;
+  unsigned blocks = 0;
+  for (std::uint32_t done = 0; done < length; done += kBlock) {
+    const std::uint32_t j = std::min(done, length - kBlock);
+    const int first = static_cast<int>(done - j);
+    __m128i lo[16], hi[16];
+    for (std::uint32_t r = 0; r < 16; ++r) {
+      lo[r] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(start + r * length + j));
+      hi[r] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(start + (r + 16) * length + j));
+    }
+    Transpose16(lo);
+    Transpose16(hi);
+    Halves stops{k.zero, k.zero};
+#pragma GCC unroll 1
+    for (int i = first; i < 16; ++i) {
+      StepHalf(k, lo[i], state.lo, counts.lo, stops.lo);
+      StepHalf(k, hi[i], state.hi, counts.hi, stops.hi);
+    }
+    // Block numbers only grow: the latest stop is the largest number marked.
+    block_number = _mm_add_epi8(block_number, k.one);
+    last_stop_block.lo = _mm_max_epu8(
+        last_stop_block.lo, _mm_and_si128(_mm_cmpgt_epi8(k.zero, stops.lo), block_number));
+    last_stop_block.hi = _mm_max_epu8(
+        last_stop_block.hi, _mm_and_si128(_mm_cmpgt_epi8(k.zero, stops.hi), block_number));
+    if (++blocks == 255 / kBlock) {
+      AddCounts(counts, out);
+      counts = {k.zero, k.zero};
+      blocks = 0;
+    }
+  }
+  AddCounts(counts, out);
+  const __m128i stop_mark = _mm_set1_epi8(static_cast<char>(kStopMark));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out.state.data()),
+                   _mm_andnot_si128(stop_mark, state.lo));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out.state.data() + 16),
+                   _mm_andnot_si128(stop_mark, state.hi));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out.last_stop_block.data()), last_stop_block.lo);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out.last_stop_block.data() + 16), last_stop_block.hi);
 }
 
 struct Resume {
@@ -359,9 +469,17 @@ struct Resume {
 // from there on the stretch's figures hold. A stop that the stretch met is
 // looked for the same way: past the meeting point it is the true walk's, and
 // the plain walk takes over at the stretch's true start to report it.
-Resume WalkInLanes(const Image& image, std::uint32_t q0, std::uint32_t length) {
+Resume WalkInLanes(const Image& image, std::uint32_t q0, std::uint32_t length, TimeLanes with) {
   LaneResults lanes;
-  WalkLanes(image.data() + q0, length, lanes);
+#ifdef VANTORA_TIME_LANES_AVX2
+  if (with == TimeLanes::Avx2) {
+    WalkLanesAvx2(image.data() + q0, length, lanes);
+  } else
+#endif
+  {
+    (void)with;
+    WalkLanesSsse3(image.data() + q0, length, lanes);
+  }
   Resume r;
   std::uint8_t state = 0;
   for (std::uint32_t k = 0; k < kLanes; ++k) {
@@ -451,7 +569,26 @@ SampleRun SumSampleRun(const Image& image, std::uint32_t q) {
   return run;
 }
 
+TimeLanes BestTimeLanes() {
+#ifdef VANTORA_TIME_LANES
+  static const TimeLanes best = [] {
+#ifdef VANTORA_TIME_LANES_AVX2
+    if (__builtin_cpu_supports("avx2")) return TimeLanes::Avx2;
+#endif
+    return __builtin_cpu_supports("ssse3") ? TimeLanes::Ssse3 : TimeLanes::None;
+  }();
+  return best;
+#else
+  return TimeLanes::None;
+#endif
+}
+
 TimeLookup LookUpTimeAt(const Image& image, std::uint32_t a) {
+  return LookUpTimeAt(image, a, BestTimeLanes());
+}
+
+TimeLookup LookUpTimeAt(const Image& image, std::uint32_t a, TimeLanes with) {
+  with = std::min(with, BestTimeLanes());
   const TimeLookup unknown;
   if (a >= kImageSize) return unknown;
   const std::uint32_t p = FindTimeStampBack(image, a);
@@ -464,13 +601,15 @@ TimeLookup LookUpTimeAt(const Image& image, std::uint32_t a) {
   // before `a`), then the plain walk for the rest. Leading filler, common
   // after a time stamp, is cheaper passed first.
   if (q < kImageSize && image[q] == rcFill) q = SkipFiller(image, q);
-  if (q < a && a - q >= kLanes * kBlock && HasLanes()) {
+  if (q < a && a - q >= kLanes * kBlock && with != TimeLanes::None) {
     // Stretches whose length is no multiple of eight load markedly slower
     // (measured); a multiple of eight costs no more than one of sixteen.
-    const Resume r = WalkInLanes(image, q, (a - q) / kLanes / 8 * 8);
+    const Resume r = WalkInLanes(image, q, (a - q) / kLanes / 8 * 8, with);
     q = r.q;
     t += r.samples;
   }
+#else
+  (void)with;
 #endif
   while (q < kImageSize) {
     const std::uint8_t b = image[q];

@@ -114,7 +114,41 @@ std::vector<std::uint32_t> EdgesAndSpread() {
   return some;
 }
 
+// Every form of the walk this processor runs, the plain one first.
+std::vector<TimeLanes> EveryLanes() {
+  std::vector<TimeLanes> all{TimeLanes::None};
+  if (BestTimeLanes() >= TimeLanes::Ssse3) all.push_back(TimeLanes::Ssse3);
+  if (BestTimeLanes() >= TimeLanes::Avx2) all.push_back(TimeLanes::Avx2);
+  return all;
+}
+
+const char* LanesName(TimeLanes lanes) {
+  switch (lanes) {
+    case TimeLanes::None:
+      return "no lanes";
+    case TimeLanes::Ssse3:
+      return "SSSE3 lanes";
+    case TimeLanes::Avx2:
+      return "AVX2 lanes";
+  }
+  return "?";
+}
+
+#if defined(__x86_64__)
+// Every x86-64 that runs the tests has SSSE3, and AVX2 is off only on Windows:
+// a build that lost a form would otherwise pass on the plain walk alone.
+TEST(TimeLookupTest, LongWalksGoInLanes) {
+  EXPECT_GE(BestTimeLanes(), TimeLanes::Ssse3);
+#ifndef _WIN32
+  EXPECT_EQ(BestTimeLanes() == TimeLanes::Avx2, __builtin_cpu_supports("avx2") != 0);
+#else
+  EXPECT_EQ(BestTimeLanes(), TimeLanes::Ssse3);
+#endif
+}
+#endif
+
 TEST(TimeLookupTest, AnswersAsThePlainWalkOnGeneratedImages) {
+  const std::vector<TimeLanes> every_lanes = EveryLanes();
   std::map<TimeLookup::Kind, int> seen;
   for (const Shape& shape : kShapes) {
     for (int i = 0; i < shape.images; ++i) {
@@ -130,8 +164,10 @@ TEST(TimeLookupTest, AnswersAsThePlainWalkOnGeneratedImages) {
       }
       for (const std::uint32_t a : positions) {
         const TimeLookup expected = PlainTimeAt(image, a);
-        ASSERT_EQ(LookUpTimeAt(image, a), expected)
-            << shape.name << ", seed " << seed << ", position " << a;
+        for (const TimeLanes lanes : every_lanes) {
+          ASSERT_EQ(LookUpTimeAt(image, a, lanes), expected)
+              << LanesName(lanes) << ", " << shape.name << ", seed " << seed << ", position " << a;
+        }
         ++seen[expected.kind];
       }
     }
@@ -173,7 +209,10 @@ TEST(TimeLookupTest, AnswersAsThePlainWalkAtTheEdges) {
     for (const auto& [at, bytes] : c.bytes)
       std::copy(bytes.begin(), bytes.end(), image.begin() + at);
     for (const std::uint32_t a : EdgesAndSpread()) {
-      ASSERT_EQ(LookUpTimeAt(image, a), PlainTimeAt(image, a)) << c.name << ", position " << a;
+      for (const TimeLanes lanes : EveryLanes()) {
+        ASSERT_EQ(LookUpTimeAt(image, a, lanes), PlainTimeAt(image, a))
+            << LanesName(lanes) << ", " << c.name << ", position " << a;
+      }
     }
   }
 }
