@@ -70,6 +70,26 @@ std::uint32_t FindTimeStampBack(const Image& image, std::uint32_t a) {
              : kImageSize;
 #else
   std::uint32_t end = a + 1;  // one past the bytes still to search
+#ifdef __SSE2__
+  // As memrchr goes: 64 bytes a step with one mask for all four blocks, then
+  // the last block that holds the code.
+  const __m128i code = _mm_set1_epi8(static_cast<char>(rcTime));
+  const auto block = [&](std::uint32_t at) {
+    return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at)), code);
+  };
+  while (end >= 64) {
+    const __m128i b0 = block(end - 64), b1 = block(end - 48), b2 = block(end - 32),
+                  b3 = block(end - 16);
+    if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(b0, b1), _mm_or_si128(b2, b3))) != 0) {
+      const std::uint64_t hi = static_cast<std::uint64_t>(_mm_movemask_epi8(b3)) << 16 |
+                               static_cast<std::uint64_t>(_mm_movemask_epi8(b2));
+      const std::uint64_t lo = static_cast<std::uint64_t>(_mm_movemask_epi8(b1)) << 16 |
+                               static_cast<std::uint64_t>(_mm_movemask_epi8(b0));
+      return end - 64 + 63 - static_cast<std::uint32_t>(std::countl_zero(hi << 32 | lo));
+    }
+    end -= 64;
+  }
+#endif
   while (end >= 16) {
     const std::uint64_t hi = Zero(Word(data + end - 8) ^ (kOnes * rcTime));
     const std::uint64_t lo = Zero(Word(data + end - 16) ^ (kOnes * rcTime));
