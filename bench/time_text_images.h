@@ -18,7 +18,7 @@
 namespace vantora::bench {
 
 // The cheapest way to the same answer on an image without records: back to
-// the time stamp as memrchr goes (glibc's own, or 32 bytes a step where the C
+// the time stamp as memrchr goes (glibc's own, or 64 bytes a step where the C
 // runtime has none), then one vectorised pass counting the samples between it
 // and the position.
 inline std::uint32_t SearchBackAndCount(const Image& image, std::uint32_t from) {
@@ -31,12 +31,20 @@ inline std::uint32_t SearchBackAndCount(const Image& image, std::uint32_t from) 
   const std::uint8_t* const stamp = [&]() -> const std::uint8_t* {
     const __m128i code = _mm_set1_epi8(static_cast<char>(rcTime));
     std::uint32_t end = from + 1;
-    for (; end >= 32; end -= 32) {
-      const unsigned lo = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(
-          _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + end - 32)), code)));
-      const unsigned hi = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(
-          _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + end - 16)), code)));
-      if ((lo | hi) != 0) return data + end - 32 + 31 - std::countl_zero(hi << 16 | lo);
+    for (; end >= 64; end -= 64) {
+      __m128i found[4];
+      for (int k = 0; k < 4; ++k) {
+        found[k] = _mm_cmpeq_epi8(
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + end - 64 + 16 * k)), code);
+      }
+      if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(found[0], found[1]),
+                                         _mm_or_si128(found[2], found[3]))) == 0) {
+        continue;
+      }
+      for (int k = 3; k >= 0; --k) {
+        if (const unsigned m = static_cast<unsigned>(_mm_movemask_epi8(found[k])); m != 0)
+          return data + end - 64 + 16 * k + 31 - std::countl_zero(m);
+      }
     }
     while (end > 0) {
       if (data[--end] == rcTime) return data + end;
