@@ -245,9 +245,10 @@ static_assert(kImageSize / kLanes / kBlock < 255);
 
 // The byte shuffle's tables, in both halves of a register. At a boundary, a
 // code byte 0xF0-0xFF by its distance from 0xEF: entry 0 stands for 0xEF and
-// for 0xFF, whose distance 16 wraps; a sample's index has its top bit set, so
-// it looks up 0 (not a stop, state 0). Inside a record, the state, plus 8
-// where the byte is 0x00.
+// for 0xFF, whose distance 16 wraps. The index is the byte's distance from
+// kMaxSample, saturated, less one: a sample's is 0xFF, which marks it as one
+// and, its top bit set, looks up 0 (not a stop, state 0). Inside a record,
+// the state, plus 8 where the byte is 0x00.
 static_assert(kMaxSample == 0xEE && IsUnknown(0xEF) && IsUnknown(0xFF),
               "the shuffle index folds 0xEF and 0xFF into entry 0");
 constexpr std::uint8_t kZeroIndex = 8;
@@ -291,7 +292,7 @@ __attribute__((target("avx2"))) void WalkLanesAvx2(const std::uint8_t* start, st
   const __m256i one = _mm256_set1_epi8(1);
   const __m256i zero_index = _mm256_set1_epi8(static_cast<char>(kZeroIndex));
   const __m256i max_sample = _mm256_set1_epi8(static_cast<char>(kMaxSample));
-  const __m256i below_codes = _mm256_set1_epi8(static_cast<char>(0xEF));
+  const __m256i all_ones = _mm256_cmpeq_epi8(zero, zero);
   const __m256i at_boundary_table =
       _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kStateTables.at_boundary.data()));
   const __m256i inside_table =
@@ -342,10 +343,10 @@ __attribute__((target("avx2"))) void WalkLanesAvx2(const std::uint8_t* start, st
 #pragma GCC unroll 1
     for (int i = first; i < 16; ++i) {
       const __m256i c = x[i];
-      const __m256i sample = _mm256_cmpeq_epi8(_mm256_min_epu8(c, max_sample), c);
+      const __m256i code = _mm256_add_epi8(_mm256_subs_epu8(c, max_sample), all_ones);
+      const __m256i sample = _mm256_cmpeq_epi8(code, all_ones);
       const __m256i at_boundary = _mm256_cmpgt_epi8(one, state);
       counts = _mm256_sub_epi8(counts, _mm256_and_si256(at_boundary, sample));
-      const __m256i code = _mm256_or_si256(_mm256_subs_epu8(c, below_codes), sample);
       const __m256i inside =
           _mm256_or_si256(state, _mm256_and_si256(_mm256_cmpeq_epi8(c, zero), zero_index));
       state = _mm256_or_si256(
@@ -400,7 +401,7 @@ __attribute__((target("ssse3"))) inline void Transpose16(__m128i (&x)[16]) {
 }
 
 struct Ssse3Constants {
-  __m128i zero, one, zero_index, max_sample, below_codes, at_boundary_table, inside_table;
+  __m128i zero, one, all_ones, zero_index, max_sample, at_boundary_table, inside_table;
 };
 
 // One byte of every lane of a half: the step of the 32-byte form.
@@ -408,10 +409,10 @@ __attribute__((target("ssse3"), always_inline)) inline void StepHalf(const Ssse3
                                                                      __m128i c, __m128i& state,
                                                                      __m128i& counts,
                                                                      __m128i& stops) {
-  const __m128i sample = _mm_cmpeq_epi8(_mm_min_epu8(c, k.max_sample), c);
+  const __m128i code = _mm_add_epi8(_mm_subs_epu8(c, k.max_sample), k.all_ones);
+  const __m128i sample = _mm_cmpeq_epi8(code, k.all_ones);
   const __m128i at_boundary = _mm_cmpgt_epi8(k.one, state);
   counts = _mm_sub_epi8(counts, _mm_and_si128(at_boundary, sample));
-  const __m128i code = _mm_or_si128(_mm_subs_epu8(c, k.below_codes), sample);
   const __m128i inside =
       _mm_or_si128(state, _mm_and_si128(_mm_cmpeq_epi8(c, k.zero), k.zero_index));
   state = _mm_or_si128(_mm_shuffle_epi8(k.inside_table, inside),
@@ -432,8 +433,8 @@ __attribute__((target("ssse3"))) void WalkLanesSsse3(const std::uint8_t* start,
   k.zero = _mm_setzero_si128();
   k.one = _mm_set1_epi8(1);
   k.zero_index = _mm_set1_epi8(static_cast<char>(kZeroIndex));
+  k.all_ones = _mm_cmpeq_epi8(k.zero, k.zero);
   k.max_sample = _mm_set1_epi8(static_cast<char>(kMaxSample));
-  k.below_codes = _mm_set1_epi8(static_cast<char>(0xEF));
   k.at_boundary_table =
       _mm_loadu_si128(reinterpret_cast<const __m128i*>(kStateTables.at_boundary.data()));
   k.inside_table = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kStateTables.inside.data()));
