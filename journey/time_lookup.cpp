@@ -236,7 +236,7 @@ constexpr std::uint32_t kBlock = 16;  // bytes of each lane per transposition
 
 struct LaneResults {
   std::array<std::uint32_t, kLanes> samples{};
-  std::array<std::uint8_t, kLanes> state{};  // at the lane's end
+  std::array<std::uint8_t, kLanes> state{};  // at the lane's end, as the lanes hold it
   // The block of kBlock steps, counted from 1, of the lane's last stop; 0
   // for none. The stretches are short enough for a byte.
   std::array<std::uint8_t, kLanes> last_stop_block{};
@@ -248,11 +248,18 @@ static_assert(kImageSize / kLanes / kBlock < 255);
 // for 0xFF, whose distance 16 wraps. The index is the byte's distance from
 // kMaxSample, saturated, less one: a sample's is 0xFF, which marks it as one
 // and, its top bit set, looks up 0 (not a stop, state 0). Inside a record,
-// the state, plus 8 where the byte is 0x00.
+// the lane's state, plus 1 where the byte is 0x00 (its equality mask taken
+// away): the lanes hold twice the walk's state, so that the index is odd for
+// a 0x00 alone.
 static_assert(kMaxSample == 0xEE && IsUnknown(0xEF) && IsUnknown(0xFF),
               "the shuffle index folds 0xEF and 0xFF into entry 0");
-constexpr std::uint8_t kZeroIndex = 8;
-static_assert(kInName < kZeroIndex);
+constexpr std::uint8_t ToLaneState(std::uint8_t state) {
+  return static_cast<std::uint8_t>(state * 2);
+}
+constexpr std::uint8_t FromLaneState(std::uint8_t lane_state) {
+  return lane_state / 2;
+}
+static_assert(ToLaneState(kInName) + 1 < 16);
 // In the lanes a stop leaves the state kStopMark: a boundary as 0 is (it is
 // negative, below 1, as a signed byte), and the mark a bit to gather.
 constexpr std::uint8_t kStopMark = 0x80;
@@ -265,16 +272,15 @@ constexpr StateTables MakeStateTables() {
   for (unsigned i = 0; i < 32; ++i) {
     const unsigned e = i % 16;
     const BoundaryStep at = StepAtBoundary(static_cast<std::uint8_t>(0xEF + e));
-    t.at_boundary[i] = at.stop ? kStopMark : at.next;
-    const unsigned before = e % kZeroIndex;
-    t.inside[i] = before != 0 && before <= kInName
-                      ? StepInside(static_cast<std::uint8_t>(before), e >= kZeroIndex)
-                      : 0;
+    t.at_boundary[i] = at.stop ? kStopMark : ToLaneState(at.next);
+    const std::uint8_t before = FromLaneState(static_cast<std::uint8_t>(e));
+    t.inside[i] =
+        before != 0 && before <= kInName ? ToLaneState(StepInside(before, e % 2 == 1)) : 0;
   }
   return t;
 }
 constexpr StateTables kStateTables = MakeStateTables();
-static_assert(kStateTables.inside[0] == 0 && kStateTables.inside[kZeroIndex] == 0,
+static_assert(kStateTables.inside[0] == 0 && kStateTables.inside[1] == 0,
               "a boundary lane takes its state from the other table alone");
 
 #ifdef VANTORA_TIME_LANES_AVX2
@@ -290,7 +296,6 @@ __attribute__((target("avx2"))) void WalkLanesAvx2(const std::uint8_t* start, st
                                                    LaneResults& out) {
   const __m256i zero = _mm256_setzero_si256();
   const __m256i one = _mm256_set1_epi8(1);
-  const __m256i zero_index = _mm256_set1_epi8(static_cast<char>(kZeroIndex));
   const __m256i max_sample = _mm256_set1_epi8(static_cast<char>(kMaxSample));
   const __m256i all_ones = _mm256_cmpeq_epi8(zero, zero);
   const __m256i at_boundary_table =
@@ -347,8 +352,7 @@ __attribute__((target("avx2"))) void WalkLanesAvx2(const std::uint8_t* start, st
       const __m256i sample = _mm256_cmpeq_epi8(code, all_ones);
       const __m256i at_boundary = _mm256_cmpgt_epi8(one, state);
       counts = _mm256_sub_epi8(counts, _mm256_and_si256(at_boundary, sample));
-      const __m256i inside =
-          _mm256_or_si256(state, _mm256_and_si256(_mm256_cmpeq_epi8(c, zero), zero_index));
+      const __m256i inside = _mm256_sub_epi8(state, _mm256_cmpeq_epi8(c, zero));
       state = _mm256_or_si256(
           _mm256_shuffle_epi8(inside_table, inside),
           _mm256_and_si256(at_boundary, _mm256_shuffle_epi8(at_boundary_table, code)));
@@ -401,7 +405,7 @@ __attribute__((target("ssse3"))) inline void Transpose16(__m128i (&x)[16]) {
 }
 
 struct Ssse3Constants {
-  __m128i zero, one, all_ones, zero_index, max_sample, at_boundary_table, inside_table;
+  __m128i zero, one, all_ones, max_sample, at_boundary_table, inside_table;
 };
 
 // One byte of every lane of a half: the step of the 32-byte form.
@@ -413,8 +417,7 @@ __attribute__((target("ssse3"), always_inline)) inline void StepHalf(const Ssse3
   const __m128i sample = _mm_cmpeq_epi8(code, k.all_ones);
   const __m128i at_boundary = _mm_cmpgt_epi8(k.one, state);
   counts = _mm_sub_epi8(counts, _mm_and_si128(at_boundary, sample));
-  const __m128i inside =
-      _mm_or_si128(state, _mm_and_si128(_mm_cmpeq_epi8(c, k.zero), k.zero_index));
+  const __m128i inside = _mm_sub_epi8(state, _mm_cmpeq_epi8(c, k.zero));
   state = _mm_or_si128(_mm_shuffle_epi8(k.inside_table, inside),
                        _mm_and_si128(at_boundary, _mm_shuffle_epi8(k.at_boundary_table, code)));
   stops = _mm_or_si128(stops, state);
@@ -432,7 +435,6 @@ __attribute__((target("ssse3"))) void WalkLanesSsse3(const std::uint8_t* start,
   Ssse3Constants k;
   k.zero = _mm_setzero_si128();
   k.one = _mm_set1_epi8(1);
-  k.zero_index = _mm_set1_epi8(static_cast<char>(kZeroIndex));
   k.all_ones = _mm_cmpeq_epi8(k.zero, k.zero);
   k.max_sample = _mm_set1_epi8(static_cast<char>(kMaxSample));
   k.at_boundary_table =
@@ -524,7 +526,7 @@ Resume WalkInLanes(const Image& image, std::uint32_t q0, std::uint32_t length, T
       continue;
     }
     r.samples += lanes.samples[k] - guessed_samples + true_samples;
-    state = lanes.state[k];
+    state = FromLaneState(lanes.state[k]);
   }
   r.q = BoundaryFrom(image, q0 + kLanes * length, state);
   return r;
