@@ -11,11 +11,10 @@
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
 #define VANTORA_TIME_LANES 1
-#ifndef _WIN32
-// Win64 GCC does not align the stack for spilled 32-byte registers: there the
-// lanes are 16 bytes wide, which its ABI does align.
+// Win64 GCC does not align the stack for spilled 32-byte registers: the
+// Windows build assembles this file with every aligned vector move made an
+// unaligned one (journey/CMakeLists.txt), so that a spill cannot fault.
 #define VANTORA_TIME_LANES_AVX2 1
-#endif
 #endif
 
 namespace vantora {

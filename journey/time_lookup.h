@@ -30,8 +30,8 @@ struct TimeLookup {
 };
 
 // How a long walk goes over 32 stretches of the image at once: in 32-byte
-// registers (AVX2; not on Windows), in two halves of 16-byte ones (SSSE3), or
-// not at all, one record after another.
+// registers (AVX2), in two halves of 16-byte ones (SSSE3), or not at all, one
+// record after another.
 enum class TimeLanes : std::uint8_t { None, Ssse3, Avx2 };
 // The best this processor and build offer.
 TimeLanes BestTimeLanes();

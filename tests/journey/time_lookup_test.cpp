@@ -135,15 +135,11 @@ const char* LanesName(TimeLanes lanes) {
 }
 
 #if defined(__x86_64__)
-// Every x86-64 that runs the tests has SSSE3, and AVX2 is off only on Windows:
-// a build that lost a form would otherwise pass on the plain walk alone.
+// Every x86-64 that runs the tests has SSSE3: a build that lost a form would
+// otherwise pass on the plain walk alone.
 TEST(TimeLookupTest, LongWalksGoInLanes) {
   EXPECT_GE(BestTimeLanes(), TimeLanes::Ssse3);
-#ifndef _WIN32
   EXPECT_EQ(BestTimeLanes() == TimeLanes::Avx2, __builtin_cpu_supports("avx2") != 0);
-#else
-  EXPECT_EQ(BestTimeLanes(), TimeLanes::Ssse3);
-#endif
 }
 #endif
 
