@@ -35,8 +35,8 @@ void BM_TimeTextAt(benchmark::State& state, void (*make)(Image&)) {
   if (text == nullptr || text[0] == '[') state.SkipWithError("the walk found no time");
   state.counters["ns_per_byte"] = seconds * 1e9 / kImageSize;
 }
-// The lookup alone in the 16-byte lanes that Windows and processors without
-// AVX2 take, so that a run here shows their figures too.
+// The lookup alone in the 16-byte lanes that processors without AVX2 take, so
+// that a run here shows their figures too.
 void BM_TimeLookupSsse3(benchmark::State& state, void (*make)(Image&)) {
   Image image;
   make(image);

@@ -1,7 +1,8 @@
 // TimeTextAt in the Windows build, where Google Benchmark is not built: the
 // cases of bench/time_text_images.h timed against the same floor, alternating
 // in every iteration as TimeAgainstFloor does, medians of 9 repetitions. The
-// walk in the lanes the program takes here, and the plain walk beside it.
+// walk in the lanes the program takes here, and beside it in the 16-byte lanes
+// and plainly.
 //   vantora_win32_time_text [ITERATIONS]
 #include <algorithm>
 #include <chrono>
@@ -81,8 +82,8 @@ int main(int argc, char** argv) {
               LanesName(vantora::BestTimeLanes()));
   std::printf("medians of 9 repetitions of %d iterations, alternating with the floor\n",
               iterations);
-  std::printf("%-16s %10s %10s %7s %12s %7s\n", "case", "lookup", "floor", "ratio", "plain walk",
-              "ratio");
+  std::printf("%-16s %10s %10s %7s %12s %7s %12s %7s\n", "case", "lookup", "floor", "ratio",
+              "SSSE3 lanes", "ratio", "plain walk", "ratio");
   int status = 0;
   for (const vantora::bench::TimeTextCase& c : vantora::bench::kTimeTextCases) {
     vantora::MemoryView view;
@@ -98,19 +99,23 @@ int main(int argc, char** argv) {
     const char* text = nullptr;
     const Figures lookup =
         TimeAgainstFloor(image, iterations, [&] { text = journey.TimeTextAt(kImageSize - 1); });
-    vantora::TimeLookup plain_answer;
+    vantora::TimeLookup ssse3_answer, plain_answer;
+    const Figures ssse3 = TimeAgainstFloor(image, iterations, [&] {
+      ssse3_answer = vantora::LookUpTimeAt(image, kImageSize - 1, TimeLanes::Ssse3);
+    });
     const Figures plain = TimeAgainstFloor(image, iterations, [&] {
       plain_answer = vantora::LookUpTimeAt(image, kImageSize - 1, TimeLanes::None);
     });
     if (!view.messages().empty() || text == nullptr || text[0] == '[' ||
+        ssse3_answer.kind != vantora::TimeLookup::Kind::Time ||
         plain_answer.kind != vantora::TimeLookup::Kind::Time) {
       std::printf("%-16s the walk found no time\n", c.name);
       status = 1;
       continue;
     }
-    std::printf("%-16s %7.2f us %7.2f us %7.2f %9.2f us %7.2f\n", c.name, lookup.work_us,
-                lookup.floor_us, lookup.work_us / lookup.floor_us, plain.work_us,
-                plain.work_us / plain.floor_us);
+    std::printf("%-16s %7.2f us %7.2f us %7.2f %9.2f us %7.2f %9.2f us %7.2f\n", c.name,
+                lookup.work_us, lookup.floor_us, lookup.work_us / lookup.floor_us, ssse3.work_us,
+                ssse3.work_us / ssse3.floor_us, plain.work_us, plain.work_us / plain.floor_us);
   }
   return status;
 }
