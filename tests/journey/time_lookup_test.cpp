@@ -114,14 +114,6 @@ std::vector<std::uint32_t> EdgesAndSpread() {
   return some;
 }
 
-// Every form of the walk this processor runs, the plain one first.
-std::vector<TimeLanes> EveryLanes() {
-  std::vector<TimeLanes> all{TimeLanes::None};
-  if (BestTimeLanes() >= TimeLanes::Ssse3) all.push_back(TimeLanes::Ssse3);
-  if (BestTimeLanes() >= TimeLanes::Avx2) all.push_back(TimeLanes::Avx2);
-  return all;
-}
-
 const char* LanesName(TimeLanes lanes) {
   switch (lanes) {
     case TimeLanes::None:
@@ -143,8 +135,17 @@ TEST(TimeLookupTest, LongWalksGoInLanes) {
 }
 #endif
 
-TEST(TimeLookupTest, AnswersAsThePlainWalkOnGeneratedImages) {
-  const std::vector<TimeLanes> every_lanes = EveryLanes();
+// Each form of the walk on its own, so that each stays within its time in the
+// sanitizer build; a form this processor lacks is skipped.
+class TimeLookupFormTest : public ::testing::TestWithParam<TimeLanes> {
+ protected:
+  void SetUp() override {
+    if (GetParam() > BestTimeLanes()) GTEST_SKIP() << LanesName(GetParam()) << " not here";
+  }
+};
+
+TEST_P(TimeLookupFormTest, AnswersAsThePlainWalkOnGeneratedImages) {
+  const TimeLanes lanes = GetParam();
   std::map<TimeLookup::Kind, int> seen;
   for (const Shape& shape : kShapes) {
     for (int i = 0; i < shape.images; ++i) {
@@ -160,10 +161,8 @@ TEST(TimeLookupTest, AnswersAsThePlainWalkOnGeneratedImages) {
       }
       for (const std::uint32_t a : positions) {
         const TimeLookup expected = PlainTimeAt(image, a);
-        for (const TimeLanes lanes : every_lanes) {
-          ASSERT_EQ(LookUpTimeAt(image, a, lanes), expected)
-              << LanesName(lanes) << ", " << shape.name << ", seed " << seed << ", position " << a;
-        }
+        ASSERT_EQ(LookUpTimeAt(image, a, lanes), expected)
+            << LanesName(lanes) << ", " << shape.name << ", seed " << seed << ", position " << a;
         ++seen[expected.kind];
       }
     }
@@ -175,7 +174,8 @@ TEST(TimeLookupTest, AnswersAsThePlainWalkOnGeneratedImages) {
 }
 
 // Fixed images whose answers a generator might seldom reach.
-TEST(TimeLookupTest, AnswersAsThePlainWalkAtTheEdges) {
+TEST_P(TimeLookupFormTest, AnswersAsThePlainWalkAtTheEdges) {
+  const TimeLanes lanes = GetParam();
   struct Case {
     const char* name;
     std::vector<std::pair<std::uint32_t, std::vector<std::uint8_t>>> bytes;  // at, bytes
@@ -205,13 +205,25 @@ TEST(TimeLookupTest, AnswersAsThePlainWalkAtTheEdges) {
     for (const auto& [at, bytes] : c.bytes)
       std::copy(bytes.begin(), bytes.end(), image.begin() + at);
     for (const std::uint32_t a : EdgesAndSpread()) {
-      for (const TimeLanes lanes : EveryLanes()) {
-        ASSERT_EQ(LookUpTimeAt(image, a, lanes), PlainTimeAt(image, a))
-            << LanesName(lanes) << ", " << c.name << ", position " << a;
-      }
+      ASSERT_EQ(LookUpTimeAt(image, a, lanes), PlainTimeAt(image, a))
+          << LanesName(lanes) << ", " << c.name << ", position " << a;
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(, TimeLookupFormTest,
+                         ::testing::Values(TimeLanes::None, TimeLanes::Ssse3, TimeLanes::Avx2),
+                         [](const ::testing::TestParamInfo<TimeLanes>& info) {
+                           switch (info.param) {
+                             case TimeLanes::None:
+                               return "Plain";
+                             case TimeLanes::Ssse3:
+                               return "Ssse3";
+                             case TimeLanes::Avx2:
+                               return "Avx2";
+                           }
+                           return "Unknown";
+                         });
 
 }  // namespace
 }  // namespace vantora
