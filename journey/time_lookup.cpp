@@ -40,7 +40,9 @@ constexpr std::uint64_t NonZero(std::uint64_t w) {
   return (((w & kLow) + kLow) | w) & kHigh;
 }
 
-constexpr std::uint64_t Zero(std::uint64_t w) {
+// Zero bytes and the last byte of a mask: the back search where the C runtime
+// has no memrchr.
+[[maybe_unused]] constexpr std::uint64_t Zero(std::uint64_t w) {
   return ~NonZero(w) & kHigh;
 }
 
@@ -55,7 +57,7 @@ static_assert(NotSample(kOnes * kMaxSample) == 0 && NotSample(kOnes * (kMaxSampl
 constexpr unsigned FirstByte(std::uint64_t mask) {
   return static_cast<unsigned>(std::countr_zero(mask)) / 8;
 }
-constexpr unsigned LastByte(std::uint64_t mask) {
+[[maybe_unused]] constexpr unsigned LastByte(std::uint64_t mask) {
   return 7 - static_cast<unsigned>(std::countl_zero(mask)) / 8;
 }
 
