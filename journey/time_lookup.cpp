@@ -8,11 +8,13 @@
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(_WIN32)
-// Win64 GCC does not align the stack for spilled 32-byte registers, so the
-// lanes stay off there.
+#if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
 #define VANTORA_TIME_LANES 1
+// Win64 GCC does not align the stack for spilled 32-byte registers: the
+// Windows build assembles this file with every aligned vector move made an
+// unaligned one (journey/CMakeLists.txt), so that a spill cannot fault.
+#define VANTORA_TIME_LANES_AVX2 1
 #endif
 
 namespace vantora {
@@ -38,7 +40,9 @@ constexpr std::uint64_t NonZero(std::uint64_t w) {
   return (((w & kLow) + kLow) | w) & kHigh;
 }
 
-constexpr std::uint64_t Zero(std::uint64_t w) {
+// Zero bytes and the last byte of a mask: the back search where the C runtime
+// has no memrchr.
+[[maybe_unused]] constexpr std::uint64_t Zero(std::uint64_t w) {
   return ~NonZero(w) & kHigh;
 }
 
@@ -53,7 +57,7 @@ static_assert(NotSample(kOnes * kMaxSample) == 0 && NotSample(kOnes * (kMaxSampl
 constexpr unsigned FirstByte(std::uint64_t mask) {
   return static_cast<unsigned>(std::countr_zero(mask)) / 8;
 }
-constexpr unsigned LastByte(std::uint64_t mask) {
+[[maybe_unused]] constexpr unsigned LastByte(std::uint64_t mask) {
   return 7 - static_cast<unsigned>(std::countl_zero(mask)) / 8;
 }
 
@@ -67,6 +71,26 @@ std::uint32_t FindTimeStampBack(const Image& image, std::uint32_t a) {
              : kImageSize;
 #else
   std::uint32_t end = a + 1;  // one past the bytes still to search
+#ifdef __SSE2__
+  // As memrchr goes: 64 bytes a step with one mask for all four blocks, then
+  // the last block that holds the code.
+  const __m128i code = _mm_set1_epi8(static_cast<char>(rcTime));
+  const auto block = [&](std::uint32_t at) {
+    return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at)), code);
+  };
+  while (end >= 64) {
+    const __m128i b0 = block(end - 64), b1 = block(end - 48), b2 = block(end - 32),
+                  b3 = block(end - 16);
+    if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(b0, b1), _mm_or_si128(b2, b3))) != 0) {
+      const std::uint64_t hi = static_cast<std::uint64_t>(_mm_movemask_epi8(b3)) << 16 |
+                               static_cast<std::uint64_t>(_mm_movemask_epi8(b2));
+      const std::uint64_t lo = static_cast<std::uint64_t>(_mm_movemask_epi8(b1)) << 16 |
+                               static_cast<std::uint64_t>(_mm_movemask_epi8(b0));
+      return end - 64 + 63 - static_cast<std::uint32_t>(std::countl_zero(hi << 32 | lo));
+    }
+    end -= 64;
+  }
+#endif
   while (end >= 16) {
     const std::uint64_t hi = Zero(Word(data + end - 8) ^ (kOnes * rcTime));
     const std::uint64_t lo = Zero(Word(data + end - 16) ^ (kOnes * rcTime));
@@ -213,7 +237,7 @@ constexpr std::uint32_t kBlock = 16;  // bytes of each lane per transposition
 
 struct LaneResults {
   std::array<std::uint32_t, kLanes> samples{};
-  std::array<std::uint8_t, kLanes> state{};  // at the lane's end
+  std::array<std::uint8_t, kLanes> state{};  // at the lane's end, as the lanes hold it
   // The block of kBlock steps, counted from 1, of the lane's last stop; 0
   // for none. The stretches are short enough for a byte.
   std::array<std::uint8_t, kLanes> last_stop_block{};
@@ -222,13 +246,21 @@ static_assert(kImageSize / kLanes / kBlock < 255);
 
 // The byte shuffle's tables, in both halves of a register. At a boundary, a
 // code byte 0xF0-0xFF by its distance from 0xEF: entry 0 stands for 0xEF and
-// for 0xFF, whose distance 16 wraps; a sample's index has its top bit set, so
-// it looks up 0 (not a stop, state 0). Inside a record, the state, plus 8
-// where the byte is 0x00.
+// for 0xFF, whose distance 16 wraps. The index is the byte's distance from
+// kMaxSample, saturated, less one: a sample's is 0xFF, which marks it as one
+// and, its top bit set, looks up 0 (not a stop, state 0). Inside a record,
+// the lane's state, plus 1 where the byte is 0x00 (its equality mask taken
+// away): the lanes hold twice the walk's state, so that the index is odd for
+// a 0x00 alone.
 static_assert(kMaxSample == 0xEE && IsUnknown(0xEF) && IsUnknown(0xFF),
               "the shuffle index folds 0xEF and 0xFF into entry 0");
-constexpr std::uint8_t kZeroIndex = 8;
-static_assert(kInName < kZeroIndex);
+constexpr std::uint8_t ToLaneState(std::uint8_t state) {
+  return static_cast<std::uint8_t>(state * 2);
+}
+constexpr std::uint8_t FromLaneState(std::uint8_t lane_state) {
+  return lane_state / 2;
+}
+static_assert(ToLaneState(kInName) + 1 < 16);
 // In the lanes a stop leaves the state kStopMark: a boundary as 0 is (it is
 // negative, below 1, as a signed byte), and the mark a bit to gather.
 constexpr std::uint8_t kStopMark = 0x80;
@@ -241,18 +273,18 @@ constexpr StateTables MakeStateTables() {
   for (unsigned i = 0; i < 32; ++i) {
     const unsigned e = i % 16;
     const BoundaryStep at = StepAtBoundary(static_cast<std::uint8_t>(0xEF + e));
-    t.at_boundary[i] = at.stop ? kStopMark : at.next;
-    const unsigned before = e % kZeroIndex;
-    t.inside[i] = before != 0 && before <= kInName
-                      ? StepInside(static_cast<std::uint8_t>(before), e >= kZeroIndex)
-                      : 0;
+    t.at_boundary[i] = at.stop ? kStopMark : ToLaneState(at.next);
+    const std::uint8_t before = FromLaneState(static_cast<std::uint8_t>(e));
+    t.inside[i] =
+        before != 0 && before <= kInName ? ToLaneState(StepInside(before, e % 2 == 1)) : 0;
   }
   return t;
 }
 constexpr StateTables kStateTables = MakeStateTables();
-static_assert(kStateTables.inside[0] == 0 && kStateTables.inside[kZeroIndex] == 0,
+static_assert(kStateTables.inside[0] == 0 && kStateTables.inside[1] == 0,
               "a boundary lane takes its state from the other table alone");
 
+#ifdef VANTORA_TIME_LANES_AVX2
 // Adds the lanes' byte counters to their totals.
 __attribute__((target("avx2"))) void AddCounts(__m256i counts, LaneResults& out) {
   alignas(32) std::array<std::uint8_t, kLanes> c;
@@ -261,13 +293,12 @@ __attribute__((target("avx2"))) void AddCounts(__m256i counts, LaneResults& out)
 }
 
 // Lane k walks the `length` bytes (at least kBlock) from start + k * length.
-__attribute__((target("avx2"))) void WalkLanes(const std::uint8_t* start, std::uint32_t length,
-                                               LaneResults& out) {
+__attribute__((target("avx2"))) void WalkLanesAvx2(const std::uint8_t* start, std::uint32_t length,
+                                                   LaneResults& out) {
   const __m256i zero = _mm256_setzero_si256();
   const __m256i one = _mm256_set1_epi8(1);
-  const __m256i zero_index = _mm256_set1_epi8(static_cast<char>(kZeroIndex));
   const __m256i max_sample = _mm256_set1_epi8(static_cast<char>(kMaxSample));
-  const __m256i below_codes = _mm256_set1_epi8(static_cast<char>(0xEF));
+  const __m256i all_ones = _mm256_cmpeq_epi8(zero, zero);
   const __m256i at_boundary_table =
       _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kStateTables.at_boundary.data()));
   const __m256i inside_table =
@@ -318,12 +349,11 @@ __attribute__((target("avx2"))) void WalkLanes(const std::uint8_t* start, std::u
 #pragma GCC unroll 1
     for (int i = first; i < 16; ++i) {
       const __m256i c = x[i];
-      const __m256i sample = _mm256_cmpeq_epi8(_mm256_min_epu8(c, max_sample), c);
+      const __m256i code = _mm256_add_epi8(_mm256_subs_epu8(c, max_sample), all_ones);
+      const __m256i sample = _mm256_cmpeq_epi8(code, all_ones);
       const __m256i at_boundary = _mm256_cmpgt_epi8(one, state);
       counts = _mm256_sub_epi8(counts, _mm256_and_si256(at_boundary, sample));
-      const __m256i code = _mm256_or_si256(_mm256_subs_epu8(c, below_codes), sample);
-      const __m256i inside =
-          _mm256_or_si256(state, _mm256_and_si256(_mm256_cmpeq_epi8(c, zero), zero_index));
+      const __m256i inside = _mm256_sub_epi8(state, _mm256_cmpeq_epi8(c, zero));
       state = _mm256_or_si256(
           _mm256_shuffle_epi8(inside_table, inside),
           _mm256_and_si256(at_boundary, _mm256_shuffle_epi8(at_boundary_table, code)));
@@ -342,10 +372,114 @@ __attribute__((target("avx2"))) void WalkLanes(const std::uint8_t* start, std::u
                       _mm256_andnot_si256(_mm256_set1_epi8(static_cast<char>(kStopMark)), state));
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(out.last_stop_block.data()), last_stop_block);
 }
+#endif
 
-bool HasLanes() {
-  static const bool avx2 = __builtin_cpu_supports("avx2");
-  return avx2;
+// The same walk in 16-byte registers: lanes 0-15 and 16-31 as two halves,
+// each transposed on its own (as the 32-byte form's halves are) and stepped
+// in turn, so that one half's step runs while the other's waits on its state.
+struct Halves {
+  __m128i lo, hi;
+};
+
+__attribute__((target("ssse3"))) inline void Transpose16(__m128i (&x)[16]) {
+  __m128i y[16];
+  for (int i = 0; i < 8; ++i) {
+    y[i] = _mm_unpacklo_epi8(x[2 * i], x[2 * i + 1]);
+    y[i + 8] = _mm_unpackhi_epi8(x[2 * i], x[2 * i + 1]);
+  }
+  for (int h = 0; h < 16; h += 8) {
+    for (int i = 0; i < 4; ++i) {
+      x[h + i] = _mm_unpacklo_epi16(y[h + 2 * i], y[h + 2 * i + 1]);
+      x[h + 4 + i] = _mm_unpackhi_epi16(y[h + 2 * i], y[h + 2 * i + 1]);
+    }
+  }
+  for (int b = 0; b < 16; b += 4) {
+    for (int i = 0; i < 2; ++i) {
+      y[b + i] = _mm_unpacklo_epi32(x[b + 2 * i], x[b + 2 * i + 1]);
+      y[b + 2 + i] = _mm_unpackhi_epi32(x[b + 2 * i], x[b + 2 * i + 1]);
+    }
+  }
+  for (int b = 0; b < 16; b += 2) {
+    x[b] = _mm_unpacklo_epi64(y[b], y[b + 1]);
+    x[b + 1] = _mm_unpackhi_epi64(y[b], y[b + 1]);
+  }
+}
+
+struct Ssse3Constants {
+  __m128i zero, one, all_ones, max_sample, at_boundary_table, inside_table;
+};
+
+// One byte of every lane of a half: the step of the 32-byte form.
+__attribute__((target("ssse3"), always_inline)) inline void StepHalf(const Ssse3Constants& k,
+                                                                     __m128i c, __m128i& state,
+                                                                     __m128i& counts,
+                                                                     __m128i& stops) {
+  const __m128i code = _mm_add_epi8(_mm_subs_epu8(c, k.max_sample), k.all_ones);
+  const __m128i sample = _mm_cmpeq_epi8(code, k.all_ones);
+  const __m128i at_boundary = _mm_cmpgt_epi8(k.one, state);
+  counts = _mm_sub_epi8(counts, _mm_and_si128(at_boundary, sample));
+  const __m128i inside = _mm_sub_epi8(state, _mm_cmpeq_epi8(c, k.zero));
+  state = _mm_or_si128(_mm_shuffle_epi8(k.inside_table, inside),
+                       _mm_and_si128(at_boundary, _mm_shuffle_epi8(k.at_boundary_table, code)));
+  stops = _mm_or_si128(stops, state);
+}
+
+__attribute__((target("ssse3"))) void AddCounts(const Halves& counts, LaneResults& out) {
+  std::array<std::uint8_t, kLanes> c;
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(c.data()), counts.lo);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(c.data() + 16), counts.hi);
+  for (std::uint32_t k = 0; k < kLanes; ++k) out.samples[k] += c[k];
+}
+
+__attribute__((target("ssse3"))) void WalkLanesSsse3(const std::uint8_t* start,
+                                                     std::uint32_t length, LaneResults& out) {
+  Ssse3Constants k;
+  k.zero = _mm_setzero_si128();
+  k.one = _mm_set1_epi8(1);
+  k.all_ones = _mm_cmpeq_epi8(k.zero, k.zero);
+  k.max_sample = _mm_set1_epi8(static_cast<char>(kMaxSample));
+  k.at_boundary_table =
+      _mm_loadu_si128(reinterpret_cast<const __m128i*>(kStateTables.at_boundary.data()));
+  k.inside_table = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kStateTables.inside.data()));
+  Halves state{k.zero, k.zero}, last_stop_block{k.zero, k.zero}, counts{k.zero, k.zero};
+  __m128i block_number = k.zero;
+  unsigned blocks = 0;
+  for (std::uint32_t done = 0; done < length; done += kBlock) {
+    const std::uint32_t j = std::min(done, length - kBlock);
+    const int first = static_cast<int>(done - j);
+    __m128i lo[16], hi[16];
+    for (std::uint32_t r = 0; r < 16; ++r) {
+      lo[r] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(start + r * length + j));
+      hi[r] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(start + (r + 16) * length + j));
+    }
+    Transpose16(lo);
+    Transpose16(hi);
+    Halves stops{k.zero, k.zero};
+#pragma GCC unroll 1
+    for (int i = first; i < 16; ++i) {
+      StepHalf(k, lo[i], state.lo, counts.lo, stops.lo);
+      StepHalf(k, hi[i], state.hi, counts.hi, stops.hi);
+    }
+    // Block numbers only grow: the latest stop is the largest number marked.
+    block_number = _mm_add_epi8(block_number, k.one);
+    last_stop_block.lo = _mm_max_epu8(
+        last_stop_block.lo, _mm_and_si128(_mm_cmpgt_epi8(k.zero, stops.lo), block_number));
+    last_stop_block.hi = _mm_max_epu8(
+        last_stop_block.hi, _mm_and_si128(_mm_cmpgt_epi8(k.zero, stops.hi), block_number));
+    if (++blocks == 255 / kBlock) {
+      AddCounts(counts, out);
+      counts = {k.zero, k.zero};
+      blocks = 0;
+    }
+  }
+  AddCounts(counts, out);
+  const __m128i stop_mark = _mm_set1_epi8(static_cast<char>(kStopMark));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out.state.data()),
+                   _mm_andnot_si128(stop_mark, state.lo));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out.state.data() + 16),
+                   _mm_andnot_si128(stop_mark, state.hi));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out.last_stop_block.data()), last_stop_block.lo);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out.last_stop_block.data() + 16), last_stop_block.hi);
 }
 
 struct Resume {
@@ -359,9 +493,17 @@ struct Resume {
 // from there on the stretch's figures hold. A stop that the stretch met is
 // looked for the same way: past the meeting point it is the true walk's, and
 // the plain walk takes over at the stretch's true start to report it.
-Resume WalkInLanes(const Image& image, std::uint32_t q0, std::uint32_t length) {
+Resume WalkInLanes(const Image& image, std::uint32_t q0, std::uint32_t length, TimeLanes with) {
   LaneResults lanes;
-  WalkLanes(image.data() + q0, length, lanes);
+#ifdef VANTORA_TIME_LANES_AVX2
+  if (with == TimeLanes::Avx2) {
+    WalkLanesAvx2(image.data() + q0, length, lanes);
+  } else
+#endif
+  {
+    (void)with;
+    WalkLanesSsse3(image.data() + q0, length, lanes);
+  }
   Resume r;
   std::uint8_t state = 0;
   for (std::uint32_t k = 0; k < kLanes; ++k) {
@@ -385,7 +527,7 @@ Resume WalkInLanes(const Image& image, std::uint32_t q0, std::uint32_t length) {
       continue;
     }
     r.samples += lanes.samples[k] - guessed_samples + true_samples;
-    state = lanes.state[k];
+    state = FromLaneState(lanes.state[k]);
   }
   r.q = BoundaryFrom(image, q0 + kLanes * length, state);
   return r;
@@ -451,7 +593,26 @@ SampleRun SumSampleRun(const Image& image, std::uint32_t q) {
   return run;
 }
 
+TimeLanes BestTimeLanes() {
+#ifdef VANTORA_TIME_LANES
+  static const TimeLanes best = [] {
+#ifdef VANTORA_TIME_LANES_AVX2
+    if (__builtin_cpu_supports("avx2")) return TimeLanes::Avx2;
+#endif
+    return __builtin_cpu_supports("ssse3") ? TimeLanes::Ssse3 : TimeLanes::None;
+  }();
+  return best;
+#else
+  return TimeLanes::None;
+#endif
+}
+
 TimeLookup LookUpTimeAt(const Image& image, std::uint32_t a) {
+  return LookUpTimeAt(image, a, BestTimeLanes());
+}
+
+TimeLookup LookUpTimeAt(const Image& image, std::uint32_t a, TimeLanes with) {
+  with = std::min(with, BestTimeLanes());
   const TimeLookup unknown;
   if (a >= kImageSize) return unknown;
   const std::uint32_t p = FindTimeStampBack(image, a);
@@ -464,13 +625,15 @@ TimeLookup LookUpTimeAt(const Image& image, std::uint32_t a) {
   // before `a`), then the plain walk for the rest. Leading filler, common
   // after a time stamp, is cheaper passed first.
   if (q < kImageSize && image[q] == rcFill) q = SkipFiller(image, q);
-  if (q < a && a - q >= kLanes * kBlock && HasLanes()) {
+  if (q < a && a - q >= kLanes * kBlock && with != TimeLanes::None) {
     // Stretches whose length is no multiple of eight load markedly slower
     // (measured); a multiple of eight costs no more than one of sixteen.
-    const Resume r = WalkInLanes(image, q, (a - q) / kLanes / 8 * 8);
+    const Resume r = WalkInLanes(image, q, (a - q) / kLanes / 8 * 8, with);
     q = r.q;
     t += r.samples;
   }
+#else
+  (void)with;
 #endif
   while (q < kImageSize) {
     const std::uint8_t b = image[q];

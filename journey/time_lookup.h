@@ -29,11 +29,19 @@ struct TimeLookup {
   friend bool operator==(const TimeLookup&, const TimeLookup&) = default;
 };
 
+// How a long walk goes over 32 stretches of the image at once: in 32-byte
+// registers (AVX2), in two halves of 16-byte ones (SSSE3), or not at all, one
+// record after another.
+enum class TimeLanes : std::uint8_t { None, Ssse3, Avx2 };
+// The best this processor and build offer.
+TimeLanes BestTimeLanes();
+
 // Searches back from `a` for a 0xF1 byte, reads the time after it and walks
 // forward from there record by record, counting samples, up to the first
-// sample at or after `a`. A long walk on an x86-64 with AVX2 (not Windows)
-// goes over 32 stretches at once, with the same answer.
+// sample at or after `a`; a long walk in the best lanes, with the same answer.
 TimeLookup LookUpTimeAt(const Image& image, std::uint32_t a);
+// The same in lanes no better than `with`, so that tests reach every form.
+TimeLookup LookUpTimeAt(const Image& image, std::uint32_t a, TimeLanes with);
 
 // The first position from `q` on whose byte is not filler, or kImageSize: a
 // run of filler passed eight bytes at a time.

@@ -114,7 +114,38 @@ std::vector<std::uint32_t> EdgesAndSpread() {
   return some;
 }
 
-TEST(TimeLookupTest, AnswersAsThePlainWalkOnGeneratedImages) {
+const char* LanesName(TimeLanes lanes) {
+  switch (lanes) {
+    case TimeLanes::None:
+      return "no lanes";
+    case TimeLanes::Ssse3:
+      return "SSSE3 lanes";
+    case TimeLanes::Avx2:
+      return "AVX2 lanes";
+  }
+  return "?";
+}
+
+#if defined(__x86_64__)
+// Every x86-64 that runs the tests has SSSE3: a build that lost a form would
+// otherwise pass on the plain walk alone.
+TEST(TimeLookupTest, LongWalksGoInLanes) {
+  EXPECT_GE(BestTimeLanes(), TimeLanes::Ssse3);
+  EXPECT_EQ(BestTimeLanes() == TimeLanes::Avx2, __builtin_cpu_supports("avx2") != 0);
+}
+#endif
+
+// Each form of the walk on its own, so that each stays within its time in the
+// sanitizer build; a form this processor lacks is skipped.
+class TimeLookupFormTest : public ::testing::TestWithParam<TimeLanes> {
+ protected:
+  void SetUp() override {
+    if (GetParam() > BestTimeLanes()) GTEST_SKIP() << LanesName(GetParam()) << " not here";
+  }
+};
+
+TEST_P(TimeLookupFormTest, AnswersAsThePlainWalkOnGeneratedImages) {
+  const TimeLanes lanes = GetParam();
   std::map<TimeLookup::Kind, int> seen;
   for (const Shape& shape : kShapes) {
     for (int i = 0; i < shape.images; ++i) {
@@ -130,8 +161,8 @@ TEST(TimeLookupTest, AnswersAsThePlainWalkOnGeneratedImages) {
       }
       for (const std::uint32_t a : positions) {
         const TimeLookup expected = PlainTimeAt(image, a);
-        ASSERT_EQ(LookUpTimeAt(image, a), expected)
-            << shape.name << ", seed " << seed << ", position " << a;
+        ASSERT_EQ(LookUpTimeAt(image, a, lanes), expected)
+            << LanesName(lanes) << ", " << shape.name << ", seed " << seed << ", position " << a;
         ++seen[expected.kind];
       }
     }
@@ -143,7 +174,8 @@ TEST(TimeLookupTest, AnswersAsThePlainWalkOnGeneratedImages) {
 }
 
 // Fixed images whose answers a generator might seldom reach.
-TEST(TimeLookupTest, AnswersAsThePlainWalkAtTheEdges) {
+TEST_P(TimeLookupFormTest, AnswersAsThePlainWalkAtTheEdges) {
+  const TimeLanes lanes = GetParam();
   struct Case {
     const char* name;
     std::vector<std::pair<std::uint32_t, std::vector<std::uint8_t>>> bytes;  // at, bytes
@@ -173,10 +205,25 @@ TEST(TimeLookupTest, AnswersAsThePlainWalkAtTheEdges) {
     for (const auto& [at, bytes] : c.bytes)
       std::copy(bytes.begin(), bytes.end(), image.begin() + at);
     for (const std::uint32_t a : EdgesAndSpread()) {
-      ASSERT_EQ(LookUpTimeAt(image, a), PlainTimeAt(image, a)) << c.name << ", position " << a;
+      ASSERT_EQ(LookUpTimeAt(image, a, lanes), PlainTimeAt(image, a))
+          << LanesName(lanes) << ", " << c.name << ", position " << a;
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(, TimeLookupFormTest,
+                         ::testing::Values(TimeLanes::None, TimeLanes::Ssse3, TimeLanes::Avx2),
+                         [](const ::testing::TestParamInfo<TimeLanes>& info) {
+                           switch (info.param) {
+                             case TimeLanes::None:
+                               return "Plain";
+                             case TimeLanes::Ssse3:
+                               return "Ssse3";
+                             case TimeLanes::Avx2:
+                               return "Avx2";
+                           }
+                           return "Unknown";
+                         });
 
 }  // namespace
 }  // namespace vantora
