@@ -39,7 +39,7 @@ void Journey::StartUp(const std::optional<FileName>& first_argument) {
   ResetImage();
   ResetTrips();
   RepaintNeeded = true;
-  ShowFigures();
+  ShowStartUpFigures();
   if (first_argument) {
     CommandLineFile = first_argument;
     OpenFromCommandLine = true;
@@ -149,6 +149,15 @@ void Journey::ShowFigures() {
   runs_.Clear();
   ShowGlobal(ComputeGlobalSpeeds(DataImage, &runs_));
   ListTrips(ScanTrips(DataImage, UtTable, ScanPos, &SecondsOverLimit, &runs_));
+}
+
+void Journey::ShowStartUpFigures() {
+  // The image is filler throughout: both walks would pass over all of it and find nothing.
+  // What they give without the passes: no sample, and trip 0 searched for from the end.
+  ShowGlobal(GlobalSpeeds{});
+  ScanPos = kImageSize;
+  vantora::GetUt(DataImage, UtTable, ScanPos, 0, &SecondsOverLimit);
+  ListTrips(1);
 }
 
 void Journey::ShowGlobal(const GlobalSpeeds& speeds) {

@@ -86,6 +86,8 @@ class Journey {
   // SetGlobalLabel and FillUtStruct in one, as a load and start-up run them; and their
   // halves that show what the walks found.
   void ShowFigures();
+  // The same over the start-up image.
+  void ShowStartUpFigures();
   void ShowGlobal(const GlobalSpeeds& speeds);
   void ListTrips(int listed);
   // What the caption shows after a failed load: the new name stays once the
