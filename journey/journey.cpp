@@ -172,7 +172,11 @@ void Journey::ListTrips(int listed) {
   ListedTrips = listed;
   trips_written_ = std::max(trips_written_, ListedTrips);
   view_.ClearList();
-  for (int i = 0; i < ListedTrips; ++i) view_.AppendListItem(TripItemText(UtTable[i]));
+  for (int i = 0; i < ListedTrips; ++i) {
+    text_.clear();
+    AppendTripItemText(text_, UtTable[i]);
+    view_.AppendListItem(text_);
+  }
   view_.SelectListItem(0);
   ListBox1Click();
 }
@@ -181,12 +185,16 @@ void Journey::ListBox1Click() {
   const int i = view_.SelectedListItem();
   if (i < 0 || i >= kTripCount) return;
   const UtRecord& r = UtTable[i];
-  const TripTexts texts = TripLabelTexts(r);
-  view_.SetLabel(Label::Label2, texts.Label2);
-  view_.SetLabel(Label::Label3, texts.Label3);
-  view_.SetLabel(Label::Label6, texts.Label6);
-  view_.SetLabel(Label::Label5, texts.Label5);
-  view_.SetLabel(Label::Label4, texts.Label4);
+  const auto show = [&](Label label, void (*append)(std::string&, const UtRecord&)) {
+    text_.clear();
+    append(text_, r);
+    view_.SetLabel(label, text_);
+  };
+  show(Label::Label2, AppendTripStart);
+  show(Label::Label3, AppendTripDuration);
+  show(Label::Label6, AppendTripLength);
+  show(Label::Label5, AppendTripAverage);
+  show(Label::Label4, AppendTripMaximum);
   view_.SetScrollPosition(TripScrollPosition(r, view_.ScrollMaximum()));
 }
 

@@ -101,6 +101,8 @@ class Journey {
   Image staging_{};
   // Kept by ShowFigures from its global walk for its trip scan; room kept between loads.
   SampleRunMemo runs_;
+  // The list item or label text being made; its room kept from one to the next.
+  std::string text_;
   // Records 0 to trips_written_ - 1 may hold an earlier image's trips.
   int trips_written_ = 0;
 };

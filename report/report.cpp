@@ -26,8 +26,20 @@ std::string Utf8(std::string_view cp1250) {
 
 }  // namespace
 
+namespace {
+
+// The window in memory less its trip list: the report writes each trip's line from its
+// record, and the list's texts would be made and dropped for every file.
+class ReportView final : public MemoryView {
+ public:
+  void ClearList() override {}
+  void AppendListItem(std::string_view) override {}
+};
+
+}  // namespace
+
 struct Runner::State {
-  MemoryView view;
+  ReportView view;
   Journey journey{view};
   FileReport report;
 };
@@ -39,7 +51,7 @@ const FileReport& Runner::Run(const std::string& file) {
   MemoryView& view = state_->view;
   Journey& journey = state_->journey;
   // A window that has just started: its view as new, its journey as start-up leaves it.
-  view = MemoryView();
+  view.Reset();
   journey.DumpFile.reset();
   journey.StartUp(NamePath(file));
 
