@@ -62,11 +62,10 @@ GlobalSpeeds ComputeGlobalSpeeds(const Image& image, SampleRunMemo* keep) {
     const std::uint8_t b = image[p];
     switch (KindOf(b)) {
       case RecordKind::Sample: {
-        const SampleRun run = SumSampleRun(image, p);
+        const auto [run, over] = MeasureSampleRun(image, p);
         g.max = std::max(g.max, run.max);
         g.sum += run.sum;
         g.count += run.end - p;
-        const std::uint32_t over = SamplesOverLimit(image, p, run);
         g.over += over;
         if (keep) keep->Keep(p, run, over);
         p = run.end;

@@ -100,11 +100,13 @@ bool GetUt(const Image& DataImage, UtTableArray& UtTable, std::uint32_t& ScanPos
     switch (KindOf(b)) {
       case RecordKind::Sample: {
         const SampleRunMemo::Run* kept = runs ? runs->Find(ScanPos) : nullptr;
-        const SampleRun run = kept ? kept->figures : SumSampleRun(DataImage, ScanPos);
+        const SampleRunFigures measured = kept ? SampleRunFigures{kept->figures, kept->over}
+                                               : MeasureSampleRun(DataImage, ScanPos);
+        const SampleRun& run = measured.run;
         r.SampleCount += run.end - ScanPos;
         r.MaxSpeed = std::max(r.MaxSpeed, run.max);
         sum += run.sum;
-        if (over) (*over)[n] += kept ? kept->over : SamplesOverLimit(DataImage, ScanPos, run);
+        if (over) (*over)[n] += measured.over;
         ScanPos = run.end;
         break;
       }
