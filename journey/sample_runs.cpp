@@ -37,13 +37,13 @@ bool HasAvx2() {
 __attribute__((target("avx2"))) void Avx2Steps(const std::uint8_t* data, Tally& t) {
   const __m256i limit = _mm256_set1_epi8(static_cast<char>(kMaxSample));
   const __m256i least = _mm256_set1_epi8(static_cast<char>(kSpeedLimit + 1));
-  const __m256i one = _mm256_set1_epi8(1);
   const __m256i zero = _mm256_setzero_si256();
   const __m256i index =
       _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21,
                        22, 23, 24, 25, 26, 27, 28, 29, 30, 31);
-  __m256i sums = zero, overs = zero, maxima = zero;
-  std::uint32_t q = t.q;
+  __m256i sums = zero, maxima = zero;
+  std::uint32_t q = t.q, over = 0;
+  bool ended = false;
   while (q + 32 <= kImageSize) {
     __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + q));
     const auto samples = static_cast<std::uint32_t>(
@@ -52,24 +52,21 @@ __attribute__((target("avx2"))) void Avx2Steps(const std::uint8_t* data, Tally& 
     if (samples != 0xFFFFFFFFu) {
       step = static_cast<std::uint32_t>(std::countr_one(samples));
       x = _mm256_and_si256(x, _mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(step)), index));
-      t.ended = true;
+      ended = true;
     }
     sums = _mm256_add_epi64(sums, _mm256_sad_epu8(x, zero));
     maxima = _mm256_max_epu8(maxima, x);
-    const __m256i above = _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_max_epu8(x, least), x), one);
-    overs = _mm256_add_epi64(overs, _mm256_sad_epu8(above, zero));
+    over += static_cast<std::uint32_t>(std::popcount(static_cast<std::uint32_t>(
+        _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_max_epu8(x, least), x)))));
     q += step;
-    if (t.ended) break;
+    if (ended) break;
   }
   t.q = q;
-  // The sums of sixteen bytes and the counts in the halves of each 64-bit lane: no lane
-  // passes 32 bits, as a run holds fewer than 65,536 samples of at most 238.
-  const __m256i both = _mm256_add_epi64(sums, _mm256_slli_epi64(overs, 32));
-  __m128i s = _mm_add_epi64(_mm256_castsi256_si128(both), _mm256_extracti128_si256(both, 1));
+  t.ended = ended;
+  t.over += over;
+  __m128i s = _mm_add_epi64(_mm256_castsi256_si128(sums), _mm256_extracti128_si256(sums, 1));
   s = _mm_add_epi64(s, _mm_unpackhi_epi64(s, s));
-  const auto total = static_cast<std::uint64_t>(_mm_cvtsi128_si64(s));
-  t.sum += static_cast<std::uint32_t>(total);
-  t.over += static_cast<std::uint32_t>(total >> 32);
+  t.sum += static_cast<std::uint32_t>(_mm_cvtsi128_si32(s));
   __m128i m = _mm_max_epu8(_mm256_castsi256_si128(maxima), _mm256_extracti128_si256(maxima, 1));
   m = _mm_max_epu8(m, _mm_srli_si128(m, 8));
   m = _mm_max_epu8(m, _mm_srli_si128(m, 4));
@@ -82,15 +79,16 @@ __attribute__((target("avx2"))) void Avx2Steps(const std::uint8_t* data, Tally& 
 #ifdef __SSE2__
 // Sixteen bytes a step: a byte above kMaxSample is one whose unsigned maximum with
 // kMaxSample is not kMaxSample; one above the limit is its own maximum with the limit + 1.
-// The step where the run ends counts the samples before that byte, the rest masked off.
+// The step where the run ends counts the samples before that byte, the others masked to
+// zero, which is within the limit.
 void Sse2Steps(const std::uint8_t* data, Tally& t) {
   const __m128i limit = _mm_set1_epi8(static_cast<char>(kMaxSample));
   const __m128i least = _mm_set1_epi8(static_cast<char>(kSpeedLimit + 1));
-  const __m128i one = _mm_set1_epi8(1);
   const __m128i zero = _mm_setzero_si128();
   const __m128i index = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-  __m128i sums = zero, overs = zero, maxima = zero;
-  std::uint32_t q = t.q;
+  __m128i sums = zero, maxima = zero;
+  std::uint32_t q = t.q, over = 0;
+  bool ended = false;
   while (q + 16 <= kImageSize) {
     __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + q));
     const auto samples =
@@ -99,22 +97,20 @@ void Sse2Steps(const std::uint8_t* data, Tally& t) {
     if (samples != 0xFFFFu) {
       step = static_cast<std::uint32_t>(std::countr_one(samples));
       x = _mm_and_si128(x, _mm_cmplt_epi8(index, _mm_set1_epi8(static_cast<char>(step))));
-      t.ended = true;
+      ended = true;
     }
     sums = _mm_add_epi64(sums, _mm_sad_epu8(x, zero));
     maxima = _mm_max_epu8(maxima, x);
-    const __m128i above = _mm_and_si128(_mm_cmpeq_epi8(_mm_max_epu8(x, least), x), one);
-    overs = _mm_add_epi64(overs, _mm_sad_epu8(above, zero));
+    over += static_cast<std::uint32_t>(std::popcount(
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(x, least), x)))));
     q += step;
-    if (t.ended) break;
+    if (ended) break;
   }
   t.q = q;
-  const __m128i both = _mm_add_epi64(sums, _mm_slli_epi64(overs, 32));
-  const __m128i s = _mm_add_epi64(both, _mm_unpackhi_epi64(both, both));
-  const auto lo = static_cast<std::uint32_t>(_mm_cvtsi128_si32(s));
-  const auto hi = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(s, 4)));
-  t.sum += lo;
-  t.over += hi;
+  t.ended = ended;
+  t.over += over;
+  const __m128i s = _mm_add_epi64(sums, _mm_unpackhi_epi64(sums, sums));
+  t.sum += static_cast<std::uint32_t>(_mm_cvtsi128_si32(s));
   maxima = _mm_max_epu8(maxima, _mm_srli_si128(maxima, 8));
   maxima = _mm_max_epu8(maxima, _mm_srli_si128(maxima, 4));
   maxima = _mm_max_epu8(maxima, _mm_srli_si128(maxima, 2));

@@ -57,7 +57,9 @@ std::uint32_t NextTimeOrPlace(const Image& image, std::uint32_t pos) {
 bool GetUt(const Image& DataImage, UtTableArray& UtTable, std::uint32_t& ScanPos, int n,
            TripSecondsOverLimit* over, SampleRunMemo* runs) {
   UtRecord& r = UtTable[n];
-  r = UtRecord{};
+  // Copied from a constant: a new record made here would be filled and then copied.
+  static constexpr UtRecord kStartUp{};
+  r = kStartUp;
   std::uint32_t sum = 0;
   if (over) (*over)[n] = 0;
   if (n == 0) {
