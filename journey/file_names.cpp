@@ -31,24 +31,37 @@ std::FILE* OpenRegularFile(const FileName& name) {
   }
   return f;
 #else
-  // O_NONBLOCK: opening a pipe must not wait for a writer.
-  const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  const int fd = OpenRegularDescriptor(name);
   if (fd < 0) return nullptr;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return nullptr;
-  }
   std::FILE* f = ::fdopen(fd, "rb");
   if (!f) ::close(fd);
   return f;
 #endif
 }
 
+#ifndef _WIN32
+int OpenRegularDescriptor(const FileName& name) {
+  // O_NONBLOCK: opening a pipe must not wait for a writer.
+  const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+#endif
+
 bool FileExists(const FileName& name) {
   if (name.empty()) return false;
+#ifdef _WIN32
   std::FILE* f = OpenRegularFile(name);
   return f != nullptr && std::fclose(f) == 0;
+#else
+  const int fd = OpenRegularDescriptor(name);
+  return fd >= 0 && ::close(fd) == 0;
+#endif
 }
 
 void LowerAscii(char* text) {

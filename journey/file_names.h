@@ -15,6 +15,10 @@ namespace vantora {
 // a recording. Opening never waits (a pipe without a writer would block the
 // window).
 std::FILE* OpenRegularFile(const FileName& name);
+#ifndef _WIN32
+// The same as a descriptor, -1 for none: the loads read their file without a stream.
+int OpenRegularDescriptor(const FileName& name);
+#endif
 
 // False for an empty name; true when the name opens for reading as
 // OpenRegularFile opens it and closes again.

@@ -39,7 +39,7 @@ void Journey::StartUp(const std::optional<FileName>& first_argument) {
   ResetImage();
   ResetTrips();
   RepaintNeeded = true;
-  ShowFigures();
+  ShowStartUpFigures();
   if (first_argument) {
     CommandLineFile = first_argument;
     OpenFromCommandLine = true;
@@ -151,6 +151,15 @@ void Journey::ShowFigures() {
   ListTrips(ScanTrips(DataImage, UtTable, ScanPos, &SecondsOverLimit, &runs_));
 }
 
+void Journey::ShowStartUpFigures() {
+  // The image is filler throughout: both walks would pass over all of it and find nothing.
+  // What they give without the passes: no sample, and trip 0 searched for from the end.
+  ShowGlobal(GlobalSpeeds{});
+  ScanPos = kImageSize;
+  vantora::GetUt(DataImage, UtTable, ScanPos, 0, &SecondsOverLimit);
+  ListTrips(1);
+}
+
 void Journey::ShowGlobal(const GlobalSpeeds& speeds) {
   Global = speeds;
   if (Global.unknown) return ShowUnknownData(*Global.unknown);
@@ -163,7 +172,11 @@ void Journey::ListTrips(int listed) {
   ListedTrips = listed;
   trips_written_ = std::max(trips_written_, ListedTrips);
   view_.ClearList();
-  for (int i = 0; i < ListedTrips; ++i) view_.AppendListItem(TripItemText(UtTable[i]));
+  for (int i = 0; i < ListedTrips; ++i) {
+    text_.clear();
+    AppendTripItemText(text_, UtTable[i]);
+    view_.AppendListItem(text_);
+  }
   view_.SelectListItem(0);
   ListBox1Click();
 }
@@ -172,12 +185,16 @@ void Journey::ListBox1Click() {
   const int i = view_.SelectedListItem();
   if (i < 0 || i >= kTripCount) return;
   const UtRecord& r = UtTable[i];
-  const TripTexts texts = TripLabelTexts(r);
-  view_.SetLabel(Label::Label2, texts.Label2);
-  view_.SetLabel(Label::Label3, texts.Label3);
-  view_.SetLabel(Label::Label6, texts.Label6);
-  view_.SetLabel(Label::Label5, texts.Label5);
-  view_.SetLabel(Label::Label4, texts.Label4);
+  const auto show = [&](Label label, void (*append)(std::string&, const UtRecord&)) {
+    text_.clear();
+    append(text_, r);
+    view_.SetLabel(label, text_);
+  };
+  show(Label::Label2, AppendTripStart);
+  show(Label::Label3, AppendTripDuration);
+  show(Label::Label6, AppendTripLength);
+  show(Label::Label5, AppendTripAverage);
+  show(Label::Label4, AppendTripMaximum);
   view_.SetScrollPosition(TripScrollPosition(r, view_.ScrollMaximum()));
 }
 

@@ -86,6 +86,8 @@ class Journey {
   // SetGlobalLabel and FillUtStruct in one, as a load and start-up run them; and their
   // halves that show what the walks found.
   void ShowFigures();
+  // The same over the start-up image.
+  void ShowStartUpFigures();
   void ShowGlobal(const GlobalSpeeds& speeds);
   void ListTrips(int listed);
   // What the caption shows after a failed load: the new name stays once the
@@ -99,6 +101,8 @@ class Journey {
   Image staging_{};
   // Kept by ShowFigures from its global walk for its trip scan; room kept between loads.
   SampleRunMemo runs_;
+  // The list item or label text being made; its room kept from one to the next.
+  std::string text_;
   // Records 0 to trips_written_ - 1 may hold an earlier image's trips.
   int trips_written_ = 0;
 };

@@ -176,6 +176,21 @@ bool Close(int fd) {
 }  // namespace
 
 ReadOutcome ReadDataFile(const FileName& name, Image& staging) {
+#ifndef _WIN32
+  // Reads of at most the image's size straight from the descriptor: nothing past the first
+  // kImageSize bytes is read. A read error ends it like the end of the file.
+  const int fd = OpenRegularDescriptor(name);
+  if (fd < 0) return ReadOutcome::OpenFailed;
+  std::size_t n = 0;
+  while (n < kImageSize) {
+    const ssize_t got = ::read(fd, staging.data() + n, kImageSize - n);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    n += static_cast<std::size_t>(got);
+  }
+  std::fill(staging.begin() + static_cast<std::ptrdiff_t>(n), staging.end(), rcFill);
+  return ::close(fd) == 0 ? ReadOutcome::Ok : ReadOutcome::CloseFailed;
+#else
   std::FILE* f = OpenRegularFile(name);
   if (!f) return ReadOutcome::OpenFailed;
   // One read of at most the image's size, unbuffered, so that nothing past the
@@ -186,6 +201,7 @@ ReadOutcome ReadDataFile(const FileName& name, Image& staging) {
   const std::size_t n = std::fread(staging.data(), 1, kImageSize, f);
   std::fill(staging.begin() + static_cast<std::ptrdiff_t>(n), staging.end(), rcFill);
   return std::fclose(f) == 0 ? ReadOutcome::Ok : ReadOutcome::CloseFailed;
+#endif
 }
 
 MarkerScan FindEndMarker(const Image& staging) {

@@ -10,7 +10,18 @@ Answer MemoryView::ShowMessage(const Text& text, const Text& caption, Buttons bu
 }
 
 void MemoryView::SetLabel(Label label, std::string_view cp1250) {
-  labels_[static_cast<int>(label)] = std::string(cp1250);
+  labels_[static_cast<int>(label)].assign(cp1250);
+}
+
+void MemoryView::Reset() {
+  // As a new view, with the room of its texts kept.
+  for (std::string& label : labels_) label.clear();
+  caption_ = Text();
+  items_.clear();
+  selected_ = -1;
+  scroll_position_ = 0;
+  scroll_maximum_ = kNewScrollMaximum;
+  messages_.clear();
 }
 
 void MemoryView::SetScrollMaximum(int maximum) {

@@ -41,6 +41,8 @@ class MemoryView : public JourneyView {
   const std::vector<std::string>& items() const { return items_; }
   const std::vector<Message>& messages() const { return messages_; }
   void ClearMessages() { messages_.clear(); }
+  // Back to the state of a new view.
+  void Reset();
 
  private:
   std::array<std::string, 8> labels_;
@@ -48,7 +50,8 @@ class MemoryView : public JourneyView {
   std::vector<std::string> items_;
   int selected_ = -1;
   int scroll_position_ = 0;
-  int scroll_maximum_ = 100;
+  static constexpr int kNewScrollMaximum = 100;
+  int scroll_maximum_ = kNewScrollMaximum;
   std::vector<Message> messages_;
 };
 

@@ -20,16 +20,6 @@ struct OverLimit {
   std::uint32_t samples = 0;  // all samples counted, the whole of the share
 };
 
-// The samples of [begin, end) above kSpeedLimit, sixteen at a time: the walks count them
-// run by run.
-std::uint32_t SamplesOverLimit(const Image& image, std::uint32_t begin, std::uint32_t end);
-// The same for the run of samples that SumSampleRun found at `begin`: none without a
-// pass when its fastest sample is within the limit.
-inline std::uint32_t SamplesOverLimit(const Image& image, std::uint32_t begin,
-                                      const SampleRun& run) {
-  return run.max > kSpeedLimit ? SamplesOverLimit(image, begin, run.end) : 0;
-}
-
 // The trip's samples, as the trip scan counted them from its time stamp on, with the
 // seconds over the limit it counted among them (ScanTrips).
 constexpr OverLimit TripOverLimit(const UtRecord& trip, std::uint32_t seconds_over) {

@@ -12,6 +12,14 @@
 
 namespace vantora {
 
+// The run of samples from `q` on (SampleRun: where it ends, its sum and its largest
+// sample) with its samples above the speed limit (over_limit.h), in one vectorised pass.
+struct SampleRunFigures {
+  SampleRun run;
+  std::uint32_t over = 0;
+};
+SampleRunFigures MeasureSampleRun(const Image& image, std::uint32_t q);
+
 class SampleRunMemo {
  public:
   struct Run {

@@ -14,23 +14,34 @@ namespace vantora {
 
 namespace {
 
-// The format with its one "%d" or "%s" replaced by the value.
-void AppendFormat(std::string& out, std::string_view format, std::string_view value) {
-  const std::size_t at = format.find('%');
-  out.append(format.substr(0, at));
+// The format with its one "%d" or "%s" replaced by the value; where the value goes is known
+// when the program is built, as the label formats are constants.
+template <const auto& Format>
+void AppendFormat(std::string& out, std::string_view value) {
+  constexpr std::string_view format = Format.view();
+  // A loop of its own: the library's find is no constant expression in the sanitizer build.
+  constexpr std::size_t at = [format] {
+    std::size_t i = 0;
+    while (i < format.size() && format[i] != '%') ++i;
+    return i;
+  }();
+  static_assert(at + 2 <= format.size());
+  out.append(format.data(), at);
   out.append(value);
-  out.append(format.substr(at + 2));
+  out.append(format.data() + at + 2, format.size() - at - 2);
 }
 
-void AppendFormatInt(std::string& out, std::string_view format, int value) {
+template <const auto& Format>
+void AppendFormatInt(std::string& out, int value) {
   char digits[12];
   const char* const end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-  AppendFormat(out, format, std::string_view(digits, static_cast<std::size_t>(end - digits)));
+  AppendFormat<Format>(out, std::string_view(digits, static_cast<std::size_t>(end - digits)));
 }
 
-std::string FormatInt(std::string_view format, int value) {
+template <const auto& Format>
+std::string FormatInt(int value) {
   std::string out;
-  AppendFormatInt(out, format, value);
+  AppendFormatInt<Format>(out, value);
   return out;
 }
 
@@ -62,11 +73,10 @@ GlobalSpeeds ComputeGlobalSpeeds(const Image& image, SampleRunMemo* keep) {
     const std::uint8_t b = image[p];
     switch (KindOf(b)) {
       case RecordKind::Sample: {
-        const SampleRun run = SumSampleRun(image, p);
+        const auto [run, over] = MeasureSampleRun(image, p);
         g.max = std::max(g.max, run.max);
         g.sum += run.sum;
         g.count += run.end - p;
-        const std::uint32_t over = SamplesOverLimit(image, p, run);
         g.over += over;
         if (keep) keep->Keep(p, run, over);
         p = run.end;
@@ -91,22 +101,28 @@ GlobalSpeeds ComputeGlobalSpeeds(const Image& image, SampleRunMemo* keep) {
 }
 
 GlobalTexts GlobalLabelTexts(const GlobalSpeeds& g) {
-  return {FormatInt(texts::kGlobalMax, g.max),
-          g.count > 0 ? FormatInt(texts::kGlobalAvg, static_cast<int>(g.sum / g.count))
+  return {FormatInt<texts::kGlobalMax>(g.max),
+          g.count > 0 ? FormatInt<texts::kGlobalAvg>(static_cast<int>(g.sum / g.count))
                       : std::string(texts::kGlobalAvgNone)};
 }
 
 void AppendTripStart(std::string& out, const UtRecord& r) {
-  AppendFormat(out, texts::kTripStart, FormatPackedTime(r.StartTime));
+  char time[kPackedTimeRoom];
+  const char* const end = PutPackedTime(time, r.StartTime);
+  AppendFormat<texts::kTripStart>(out,
+                                  std::string_view(time, static_cast<std::size_t>(end - time)));
 }
 
 void AppendTripDuration(std::string& out, const UtRecord& r) {
-  AppendFormat(out, texts::kTripDuration, FormatDuration(r.SampleCount));
+  AppendFormat<texts::kTripDuration>(out, FormatDuration(r.SampleCount));
 }
 
 void AppendTripLength(std::string& out, const UtRecord& r) {
   if (HasLength(r)) {
-    AppendFormat(out, texts::kTripLength, FormatKilometres(r.EndOdometer - r.StartOdometer));
+    char length[16];
+    const char* const end = PutKilometres(length, r.EndOdometer - r.StartOdometer);
+    AppendFormat<texts::kTripLength>(
+        out, std::string_view(length, static_cast<std::size_t>(end - length)));
   } else {
     out.append(texts::kTripLengthNone);
   }
@@ -114,7 +130,7 @@ void AppendTripLength(std::string& out, const UtRecord& r) {
 
 void AppendTripAverage(std::string& out, const UtRecord& r) {
   if (HasAverage(r)) {
-    AppendFormatInt(out, texts::kTripAvg, r.AvgSpeed);
+    AppendFormatInt<texts::kTripAvg>(out, r.AvgSpeed);
   } else {
     out.append(texts::kTripAvgNone);
   }
@@ -124,7 +140,7 @@ void AppendTripMaximum(std::string& out, const UtRecord& r) {
   if (r.MaxSpeed == 0) {
     out.append(texts::kTripMaxNone);
   } else {
-    AppendFormatInt(out, texts::kTripMax, r.MaxSpeed);
+    AppendFormatInt<texts::kTripMax>(out, r.MaxSpeed);
   }
 }
 

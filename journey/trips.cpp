@@ -1,7 +1,12 @@
 #include "journey/trips.h"
 
 #include <algorithm>
+#include <bit>
 #include <string>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "journey/journey_texts.h"
 #include "journey/over_limit.h"
@@ -29,25 +34,22 @@ std::uint32_t TakePlace(const Image& image, std::uint32_t pos, std::array<char, 
 }
 
 // Between trips only time stamps and place names are records: the first of
-// them from `pos` on, every other byte passed one at a time (filler in runs);
-// kImageSize when there is none.
+// them from `pos` on, every other byte passed; kImageSize when there is none.
 std::uint32_t NextTimeOrPlace(const Image& image, std::uint32_t pos) {
-  while (pos < kImageSize) {
-    switch (KindOf(image[pos])) {
-      case RecordKind::Time:
-      case RecordKind::Place:
-        return pos;
-      case RecordKind::Fill:
-        pos = SkipFiller(image, pos);
-        break;
-      case RecordKind::Sample:
-      case RecordKind::Odometer:
-      case RecordKind::Event:
-      case RecordKind::End:
-      case RecordKind::Unknown:
-        ++pos;
-        break;
-    }
+  const std::uint8_t* data = image.data();
+#ifdef __SSE2__
+  // Sixteen bytes at a time, each compared with both codes.
+  const __m128i time = _mm_set1_epi8(static_cast<char>(rcTime));
+  const __m128i place = _mm_set1_epi8(static_cast<char>(rcPlace));
+  for (; pos + 16 <= kImageSize; pos += 16) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos));
+    const auto found = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(x, time), _mm_cmpeq_epi8(x, place))));
+    if (found != 0) return pos + static_cast<std::uint32_t>(std::countr_zero(found));
+  }
+#endif
+  for (; pos < kImageSize; ++pos) {
+    if (data[pos] == rcTime || data[pos] == rcPlace) return pos;
   }
   return kImageSize;
 }
@@ -57,7 +59,9 @@ std::uint32_t NextTimeOrPlace(const Image& image, std::uint32_t pos) {
 bool GetUt(const Image& DataImage, UtTableArray& UtTable, std::uint32_t& ScanPos, int n,
            TripSecondsOverLimit* over, SampleRunMemo* runs) {
   UtRecord& r = UtTable[n];
-  r = UtRecord{};
+  // Copied from a constant: a new record made here would be filled and then copied.
+  static constexpr UtRecord kStartUp{};
+  r = kStartUp;
   std::uint32_t sum = 0;
   if (over) (*over)[n] = 0;
   if (n == 0) {
@@ -100,11 +104,13 @@ bool GetUt(const Image& DataImage, UtTableArray& UtTable, std::uint32_t& ScanPos
     switch (KindOf(b)) {
       case RecordKind::Sample: {
         const SampleRunMemo::Run* kept = runs ? runs->Find(ScanPos) : nullptr;
-        const SampleRun run = kept ? kept->figures : SumSampleRun(DataImage, ScanPos);
+        const SampleRunFigures measured = kept ? SampleRunFigures{kept->figures, kept->over}
+                                               : MeasureSampleRun(DataImage, ScanPos);
+        const SampleRun& run = measured.run;
         r.SampleCount += run.end - ScanPos;
         r.MaxSpeed = std::max(r.MaxSpeed, run.max);
         sum += run.sum;
-        if (over) (*over)[n] += kept ? kept->over : SamplesOverLimit(DataImage, ScanPos, run);
+        if (over) (*over)[n] += measured.over;
         ScanPos = run.end;
         break;
       }

@@ -88,7 +88,9 @@ int main(int argc, char** argv) {
   }
   const auto* options = &std::get<Options>(parsed);
   // Into a file or a pipe the lines go in large writes; a terminal shows each as it comes.
-  if (!IsTerminal(stdout)) std::setvbuf(stdout, nullptr, _IOFBF, std::size_t{1} << 20);
+  // The buffer is ours: given none, glibc keeps the file's block size whatever size is asked.
+  static char stdout_buffer[std::size_t{1} << 20];
+  if (!IsTerminal(stdout)) std::setvbuf(stdout, stdout_buffer, _IOFBF, sizeof stdout_buffer);
   if (options->format == Options::Format::Csv) Write(stdout, CsvHeader());
   int status = 0;
   Runner runner(*options);

@@ -2,10 +2,15 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <nlohmann/json.hpp>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "journey/journey.h"
 #include "journey/journey_texts.h"
@@ -26,8 +31,20 @@ std::string Utf8(std::string_view cp1250) {
 
 }  // namespace
 
+namespace {
+
+// The window in memory less its trip list: the report writes each trip's line from its
+// record, and the list's texts would be made and dropped for every file.
+class ReportView final : public MemoryView {
+ public:
+  void ClearList() override {}
+  void AppendListItem(std::string_view) override {}
+};
+
+}  // namespace
+
 struct Runner::State {
-  MemoryView view;
+  ReportView view;
   Journey journey{view};
   FileReport report;
 };
@@ -39,7 +56,7 @@ const FileReport& Runner::Run(const std::string& file) {
   MemoryView& view = state_->view;
   Journey& journey = state_->journey;
   // A window that has just started: its view as new, its journey as start-up leaves it.
-  view = MemoryView();
+  view.Reset();
   journey.DumpFile.reset();
   journey.StartUp(NamePath(file));
 
@@ -244,9 +261,36 @@ class JsonOut {
       std::memcpy(at, &f, 8);  // the unused bytes are written over next
       at += f.size;
     };
+    std::size_t i = 0;
+#ifdef __SSE2__
+    // Sixteen bytes at a time, copied whole before they are looked at: the copy stands up to
+    // the first byte that needs its form, which is written over it, and the next sixteen
+    // start after that byte. A byte needs its form below 0x20, as '"' or '\\', and in a
+    // Windows-1250 text from 0x80 up: there the signed comparison takes those too.
+    const __m128i space = _mm_set1_epi8(0x20);
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    const __m128i control = _mm_set1_epi8(0x1F);
+    while (i + 16 <= text.size()) {
+      const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+      const __m128i low =
+          cp1250 ? _mm_cmplt_epi8(x, space) : _mm_cmpeq_epi8(_mm_min_epu8(x, control), x);
+      const auto marked = static_cast<unsigned>(_mm_movemask_epi8(
+          _mm_or_si128(low, _mm_or_si128(_mm_cmpeq_epi8(x, quote), _mm_cmpeq_epi8(x, backslash)))));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(at), x);
+      if (marked == 0) {
+        at += 16;
+        i += 16;
+        continue;
+      }
+      const auto k = static_cast<std::size_t>(std::countr_zero(marked));
+      at += k;
+      i += k;
+      put(text[i++]);
+    }
+#endif
     // Eight bytes at a time: copied whole where none needs more than a copy, as most do,
     // else each by its form.
-    std::size_t i = 0;
     for (; i + 8 <= text.size(); i += 8) {
       std::uint64_t w;
       std::memcpy(&w, text.data() + i, 8);

@@ -238,6 +238,48 @@ TEST(JourneyFigures, AsThePlainWalksOnRandomStreams) {
   EXPECT_GT(compared, 450);
 }
 
+// A run's figures from any position, against a plain count: from every position of random
+// streams, and of images whose samples run to the image's end from near its start, so
+// that runs end at every offset of every step width, also in the image's last bytes.
+TEST(JourneyFigures, SampleRunsAsAPlainCount) {
+  std::vector<Image> images;
+  for (const Shape& shape : kShapes) images.push_back(ImageMaker(shape, 7).Make());
+  std::mt19937 rng(8);
+  for (int k = 0; k < 3; ++k) {
+    Image all;
+    for (auto& b : all) b = static_cast<std::uint8_t>(rng() % 239);
+    all[100 + k] = 0xF7;
+    images.push_back(all);
+  }
+  int measured = 0;
+  for (const Image& image : images) {
+    // The plain figures of the run from each position, from the image's end back.
+    std::vector<std::uint32_t> end(65537, 65536), sum(65537, 0), over(65537, 0);
+    std::vector<int> max(65537, 0);
+    for (std::uint32_t q = 65536; q-- > 0;) {
+      if (image[q] > 238) {
+        end[q] = q;
+        continue;
+      }
+      end[q] = end[q + 1];
+      sum[q] = sum[q + 1] + image[q];
+      max[q] = std::max<int>(max[q + 1], image[q]);
+      over[q] = over[q + 1] + (image[q] > 130);
+    }
+    for (std::uint32_t q = 0; q < kImageSize; ++q) {
+      // Long runs from a few of their positions only: each is a pass to the image's end.
+      if (end[q] - q > 1000 && q % 997 != 0 && kImageSize - q > 1000) continue;
+      const SampleRunFigures f = MeasureSampleRun(image, q);
+      ASSERT_EQ(f.run.end, end[q]) << q;
+      ASSERT_EQ(f.run.sum, sum[q]) << q;
+      ASSERT_EQ(f.run.max, max[q]) << q;
+      ASSERT_EQ(f.over, over[q]) << q;
+      ++measured;
+    }
+  }
+  EXPECT_GT(measured, 7 * 65536);
+}
+
 // The figures that examples/README.md gives for the bundled recordings, as a
 // load shows them.
 class ExampleFigures : public test::JourneyTest {};

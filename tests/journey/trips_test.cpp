@@ -31,6 +31,67 @@ TEST_F(TripsTest, StartUpImageGivesOneItemWithoutTrip) {
   EXPECT_EQ(Trip(0).AvgSpeed, 255);
 }
 
+// Start-up knows the figures of its all-filler image without walking it: they are what the
+// walks give, also after a load that left trips, a selection and an unknown byte behind.
+TEST_F(TripsTest, StartUpShowsWhatTheWalksGiveForItsImage) {
+  for (const bool loaded_before : {false, true}) {
+    SCOPED_TRACE(loaded_before);
+    if (loaded_before) {
+      SetImage(MraBuilder()
+                   .Mark()
+                   .Place("A")
+                   .Time(1)
+                   .Speeds({140, 9})
+                   .Odometer(5)
+                   .Place("B")
+                   .Time(2)
+                   .Speed(3)
+                   .Odometer(7)
+                   .Raw({0xF7}));
+      journey.SetGlobalLabel();
+      journey.FillUtStruct();
+      view.SelectListItem(1);
+    }
+    journey.StartUp(std::nullopt);
+    const std::vector<std::string> items = view.items();
+    const std::vector<std::string> labels = {view.label(Label::Label2), view.label(Label::Label3),
+                                             view.label(Label::Label4), view.label(Label::Label5),
+                                             view.label(Label::Label6), view.label(Label::Label8),
+                                             view.label(Label::Label9)};
+    const UtRecord first = Trip(0);
+    const GlobalSpeeds global = journey.Global;
+    const int scroll = view.ScrollPosition();
+
+    journey.SetGlobalLabel();
+    journey.FillUtStruct();
+    EXPECT_EQ(items, view.items());
+    EXPECT_EQ(labels,
+              (std::vector<std::string>{view.label(Label::Label2), view.label(Label::Label3),
+                                        view.label(Label::Label4), view.label(Label::Label5),
+                                        view.label(Label::Label6), view.label(Label::Label8),
+                                        view.label(Label::Label9)}));
+    const UtRecord& walked = Trip(0);
+    EXPECT_EQ(first.StartPos, walked.StartPos);
+    EXPECT_EQ(first.FromPlace, walked.FromPlace);
+    EXPECT_EQ(first.ToPlace, walked.ToPlace);
+    EXPECT_EQ(first.StartOdometer, walked.StartOdometer);
+    EXPECT_EQ(first.EndOdometer, walked.EndOdometer);
+    EXPECT_EQ(first.StartTime, walked.StartTime);
+    EXPECT_EQ(first.SampleCount, walked.SampleCount);
+    EXPECT_EQ(first.AvgSpeed, walked.AvgSpeed);
+    EXPECT_EQ(first.MaxSpeed, walked.MaxSpeed);
+    EXPECT_EQ(journey.ScanPos, kImageSize);
+    EXPECT_EQ(journey.ListedTrips, 1);
+    EXPECT_EQ(journey.SecondsOverLimit[0], 0u);
+    EXPECT_EQ(global.max, journey.Global.max);
+    EXPECT_EQ(global.count, journey.Global.count);
+    EXPECT_EQ(global.sum, journey.Global.sum);
+    EXPECT_EQ(global.over, journey.Global.over);
+    EXPECT_FALSE(global.unknown || journey.Global.unknown);
+    EXPECT_EQ(scroll, view.ScrollPosition());
+  }
+}
+
 TEST_F(TripsTest, TwoTripsWithResyncAndIdleSamplesBetween) {
   Scan(MraBuilder()
            .Mark()

@@ -252,13 +252,13 @@ TEST_F(ReportTest, JsonIsByteForByteTheDocumentsDump) {
     }
   }
   // Place names of every byte but the zero that ends them, of every length around the
-  // writer's eight-byte steps, with what must be escaped anywhere in them.
+  // writer's eight- and sixteen-byte steps, with what must be escaped anywhere in them.
   const std::string specials = std::string("\"\\\x01\x1F\x7F\x80\x81\xA1\xF5\xFF") + '\n';
   for (int k = 0; k < 40; ++k) {
     MraBuilder b;
     b.Mark();
     for (int trip = 0; trip < 6; ++trip) {
-      std::string place(1 + rng() % 24, 'a');
+      std::string place(1 + rng() % 40, 'a');
       for (char& c : place) {
         c = rng() % 4 == 0 ? specials[rng() % specials.size()] : static_cast<char>(1 + rng() % 255);
       }

@@ -241,11 +241,16 @@ std::vector<std::string> ImportedLibraries(const std::filesystem::path& exe) {
 }
 
 TEST(Win32Program, LoadsTheDialogAndPictureLibrariesOnlyWhenFirstUsed) {
-  const auto names = ImportedLibraries(VANTORA_EXE);
-  EXPECT_NE(std::find(names.begin(), names.end(), "user32.dll"), names.end());
-  EXPECT_EQ(std::find(names.begin(), names.end(), "comdlg32.dll"), names.end());
-  EXPECT_EQ(std::find(names.begin(), names.end(), "gdiplus.dll"), names.end());
-  EXPECT_EQ(std::find(names.begin(), names.end(), "shell32.dll"), names.end());
+  // The window and the report alike; each imports what it needs at every start.
+  for (const auto& [exe, needed] :
+       {std::pair{VANTORA_EXE, "user32.dll"}, std::pair{VANTORA_REPORT_EXE, "kernel32.dll"}}) {
+    SCOPED_TRACE(exe);
+    const auto names = ImportedLibraries(exe);
+    EXPECT_NE(std::find(names.begin(), names.end(), needed), names.end());
+    EXPECT_EQ(std::find(names.begin(), names.end(), "comdlg32.dll"), names.end());
+    EXPECT_EQ(std::find(names.begin(), names.end(), "gdiplus.dll"), names.end());
+    EXPECT_EQ(std::find(names.begin(), names.end(), "shell32.dll"), names.end());
+  }
 }
 
 struct Process {

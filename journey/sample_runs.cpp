@@ -1,0 +1,144 @@
+#include "journey/sample_runs.h"
+
+#include <algorithm>
+#include <bit>
+
+#include "journey/over_limit.h"
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(_WIN32)
+// Win64 GCC does not align the stack for spilled 32-byte registers: 16 bytes a step there.
+#include <immintrin.h>
+#define VANTORA_RUNS_AVX2 1
+#endif
+
+namespace vantora {
+
+namespace {
+
+// What the steps have added up so far, and whether the run has ended.
+struct Tally {
+  std::uint32_t q;
+  std::uint32_t sum = 0;
+  std::uint32_t over = 0;
+  std::uint8_t max = 0;
+  bool ended = false;
+};
+
+#ifdef VANTORA_RUNS_AVX2
+bool HasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+
+// Thirty-two bytes a step, as the SSE2 steps below.
+__attribute__((target("avx2"))) void Avx2Steps(const std::uint8_t* data, Tally& t) {
+  const __m256i limit = _mm256_set1_epi8(static_cast<char>(kMaxSample));
+  const __m256i least = _mm256_set1_epi8(static_cast<char>(kSpeedLimit + 1));
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i index =
+      _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21,
+                       22, 23, 24, 25, 26, 27, 28, 29, 30, 31);
+  __m256i sums = zero, maxima = zero;
+  std::uint32_t q = t.q, over = 0;
+  bool ended = false;
+  while (q + 32 <= kImageSize) {
+    __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + q));
+    const auto samples = static_cast<std::uint32_t>(
+        _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_max_epu8(x, limit), limit)));
+    std::uint32_t step = 32;
+    if (samples != 0xFFFFFFFFu) {
+      step = static_cast<std::uint32_t>(std::countr_one(samples));
+      x = _mm256_and_si256(x, _mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(step)), index));
+      ended = true;
+    }
+    sums = _mm256_add_epi64(sums, _mm256_sad_epu8(x, zero));
+    maxima = _mm256_max_epu8(maxima, x);
+    over += static_cast<std::uint32_t>(std::popcount(static_cast<std::uint32_t>(
+        _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_max_epu8(x, least), x)))));
+    q += step;
+    if (ended) break;
+  }
+  t.q = q;
+  t.ended = ended;
+  t.over += over;
+  __m128i s = _mm_add_epi64(_mm256_castsi256_si128(sums), _mm256_extracti128_si256(sums, 1));
+  s = _mm_add_epi64(s, _mm_unpackhi_epi64(s, s));
+  t.sum += static_cast<std::uint32_t>(_mm_cvtsi128_si32(s));
+  __m128i m = _mm_max_epu8(_mm256_castsi256_si128(maxima), _mm256_extracti128_si256(maxima, 1));
+  m = _mm_max_epu8(m, _mm_srli_si128(m, 8));
+  m = _mm_max_epu8(m, _mm_srli_si128(m, 4));
+  m = _mm_max_epu8(m, _mm_srli_si128(m, 2));
+  m = _mm_max_epu8(m, _mm_srli_si128(m, 1));
+  t.max = std::max(t.max, static_cast<std::uint8_t>(_mm_cvtsi128_si32(m)));
+}
+#endif
+
+#ifdef __SSE2__
+// Sixteen bytes a step: a byte above kMaxSample is one whose unsigned maximum with
+// kMaxSample is not kMaxSample; one above the limit is its own maximum with the limit + 1.
+// The step where the run ends counts the samples before that byte, the others masked to
+// zero, which is within the limit.
+void Sse2Steps(const std::uint8_t* data, Tally& t) {
+  const __m128i limit = _mm_set1_epi8(static_cast<char>(kMaxSample));
+  const __m128i least = _mm_set1_epi8(static_cast<char>(kSpeedLimit + 1));
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i index = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  __m128i sums = zero, maxima = zero;
+  std::uint32_t q = t.q, over = 0;
+  bool ended = false;
+  while (q + 16 <= kImageSize) {
+    __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + q));
+    const auto samples =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(x, limit), limit)));
+    std::uint32_t step = 16;
+    if (samples != 0xFFFFu) {
+      step = static_cast<std::uint32_t>(std::countr_one(samples));
+      x = _mm_and_si128(x, _mm_cmplt_epi8(index, _mm_set1_epi8(static_cast<char>(step))));
+      ended = true;
+    }
+    sums = _mm_add_epi64(sums, _mm_sad_epu8(x, zero));
+    maxima = _mm_max_epu8(maxima, x);
+    over += static_cast<std::uint32_t>(std::popcount(
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(x, least), x)))));
+    q += step;
+    if (ended) break;
+  }
+  t.q = q;
+  t.ended = ended;
+  t.over += over;
+  const __m128i s = _mm_add_epi64(sums, _mm_unpackhi_epi64(sums, sums));
+  t.sum += static_cast<std::uint32_t>(_mm_cvtsi128_si32(s));
+  maxima = _mm_max_epu8(maxima, _mm_srli_si128(maxima, 8));
+  maxima = _mm_max_epu8(maxima, _mm_srli_si128(maxima, 4));
+  maxima = _mm_max_epu8(maxima, _mm_srli_si128(maxima, 2));
+  maxima = _mm_max_epu8(maxima, _mm_srli_si128(maxima, 1));
+  t.max = std::max(t.max, static_cast<std::uint8_t>(_mm_cvtsi128_si32(maxima)));
+}
+#endif
+
+}  // namespace
+
+SampleRunFigures MeasureSampleRun(const Image& image, std::uint32_t q) {
+  const std::uint8_t* data = image.data();
+  Tally t{q};
+#ifdef VANTORA_RUNS_AVX2
+  if (HasAvx2()) Avx2Steps(data, t);
+#endif
+#ifdef __SSE2__
+  if (!t.ended) Sse2Steps(data, t);
+#endif
+  // The image's last bytes, or all of them without SSE2.
+  if (!t.ended) {
+    for (; t.q < kImageSize && IsSample(data[t.q]); ++t.q) {
+      t.sum += data[t.q];
+      t.max = std::max(t.max, data[t.q]);
+      t.over += data[t.q] > kSpeedLimit;
+    }
+  }
+  return {{t.q, t.sum, t.max}, t.over};
+}
+
+}  // namespace vantora
