@@ -540,59 +540,6 @@ std::uint32_t SkipFiller(const Image& image, std::uint32_t q) {
   return q >= kImageSize ? kImageSize : FirstMarked<NotFillerByte>(image, q, kImageSize);
 }
 
-std::uint32_t SampleRunEnd(const Image& image, std::uint32_t q) {
-  return q >= kImageSize ? kImageSize : FirstMarked<NotSampleByte>(image, q, kImageSize);
-}
-
-SampleRun SumSampleRun(const Image& image, std::uint32_t q) {
-  SampleRun run;
-  const std::uint8_t* data = image.data();
-#ifdef __SSE2__
-  // Sixteen bytes at a time: a byte above kMaxSample is one whose unsigned
-  // maximum with kMaxSample is not kMaxSample. The block where the run ends
-  // adds the samples before that byte, the others masked to zero.
-  const __m128i limit = _mm_set1_epi8(static_cast<char>(kMaxSample));
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i index = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-  __m128i sums = zero;
-  __m128i maxima = zero;
-  while (q + 16 <= kImageSize) {
-    __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + q));
-    const unsigned samples =
-        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(x, limit), limit)));
-    if (samples != 0xFFFF) {
-      const int k = std::countr_one(samples);
-      x = _mm_and_si128(x, _mm_cmplt_epi8(index, _mm_set1_epi8(static_cast<char>(k))));
-      sums = _mm_add_epi64(sums, _mm_sad_epu8(x, zero));
-      maxima = _mm_max_epu8(maxima, x);
-      q += static_cast<std::uint32_t>(k);
-      break;
-    }
-    sums = _mm_add_epi64(sums, _mm_sad_epu8(x, zero));
-    maxima = _mm_max_epu8(maxima, x);
-    q += 16;
-  }
-  maxima = _mm_max_epu8(maxima, _mm_srli_si128(maxima, 8));
-  maxima = _mm_max_epu8(maxima, _mm_srli_si128(maxima, 4));
-  maxima = _mm_max_epu8(maxima, _mm_srli_si128(maxima, 2));
-  maxima = _mm_max_epu8(maxima, _mm_srli_si128(maxima, 1));
-  run.max = static_cast<std::uint8_t>(_mm_cvtsi128_si32(maxima));
-  run.sum = static_cast<std::uint32_t>(_mm_cvtsi128_si32(sums)) +
-            static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
-  if (q + 16 <= kImageSize) {
-    run.end = q;
-    return run;
-  }
-#endif
-  // The last bytes of the image, or all of them without SSE2.
-  for (; q < kImageSize && IsSample(data[q]); ++q) {
-    run.sum += data[q];
-    run.max = std::max(run.max, data[q]);
-  }
-  run.end = q;
-  return run;
-}
-
 TimeLanes BestTimeLanes() {
 #ifdef VANTORA_TIME_LANES
   static const TimeLanes best = [] {

@@ -46,16 +46,12 @@ TimeLookup LookUpTimeAt(const Image& image, std::uint32_t a, TimeLanes with);
 // The first position from `q` on whose byte is not filler, or kImageSize: a
 // run of filler passed eight bytes at a time.
 std::uint32_t SkipFiller(const Image& image, std::uint32_t q);
-// The first position from `q` on whose byte is not a sample, or kImageSize.
-std::uint32_t SampleRunEnd(const Image& image, std::uint32_t q);
-
-// The run of samples from `q` on: where it ends (as SampleRunEnd), the sum
-// and the largest of its samples, in one vectorised pass.
+// A run of samples: where it ends (the first position that is not a sample,
+// or kImageSize), the sum and the largest of its samples.
 struct SampleRun {
   std::uint32_t end = 0;
   std::uint32_t sum = 0;
   std::uint8_t max = 0;
 };
-SampleRun SumSampleRun(const Image& image, std::uint32_t q);
 
 }  // namespace vantora
