@@ -63,20 +63,6 @@ class Channel {
   int bits_;
 };
 
-class MemorySource : public ByteSource {
- public:
-  explicit MemorySource(std::span<const unsigned char> bytes) : bytes_(bytes) {}
-  std::uint64_t size() const override { return bytes_.size(); }
-  bool Read(std::uint64_t offset, std::span<unsigned char> out) override {
-    if (offset > bytes_.size() || out.size() > bytes_.size() - offset) return false;
-    std::memcpy(out.data(), bytes_.data() + offset, out.size());
-    return true;
-  }
-
- private:
-  std::span<const unsigned char> bytes_;
-};
-
 class FileSource : public ByteSource {
  public:
   FileSource(std::FILE* file, std::uint64_t size) : file_(file), size_(size) {}
@@ -348,6 +334,12 @@ std::optional<Bitmap> DecodePixels(ByteSource& bytes, const Layout& l, std::uint
 
 }  // namespace
 
+bool MemoryBytes::Read(std::uint64_t offset, std::span<unsigned char> out) {
+  if (offset > bytes_.size() || out.size() > bytes_.size() - offset) return false;
+  std::memcpy(out.data(), bytes_.data() + offset, out.size());
+  return true;
+}
+
 std::optional<Bitmap> DecodeBitmap(ByteSource& bytes, BitmapCrop crop) {
   std::array<unsigned char, kFileHeaderSize> head{};
   if (!bytes.Read(0, head) || head[0] != 'B' || head[1] != 'M') return std::nullopt;
@@ -359,12 +351,12 @@ std::optional<Bitmap> DecodeBitmap(ByteSource& bytes, BitmapCrop crop) {
 }
 
 std::optional<Bitmap> DecodeBitmap(std::span<const unsigned char> file, BitmapCrop crop) {
-  MemorySource source(file);
+  MemoryBytes source(file);
   return DecodeBitmap(source, crop);
 }
 
 std::optional<Bitmap> DecodeDib(std::span<const unsigned char> dib, BitmapCrop crop) {
-  MemorySource source(dib);
+  MemoryBytes source(dib);
   const std::optional<Layout> layout = ReadLayout(source, 0);
   if (!layout) return std::nullopt;
   const std::uint64_t pixels_at =

@@ -43,6 +43,17 @@ class ByteSource {
   virtual bool Read(std::uint64_t offset, std::span<unsigned char> out) = 0;
 };
 
+// Bytes in memory, read as far as they go.
+class MemoryBytes : public ByteSource {
+ public:
+  explicit MemoryBytes(std::span<const unsigned char> bytes) : bytes_(bytes) {}
+  std::uint64_t size() const override { return bytes_.size(); }
+  bool Read(std::uint64_t offset, std::span<unsigned char> out) override;
+
+ private:
+  std::span<const unsigned char> bytes_;
+};
+
 // A bitmap file ("BM", the file header, the info header, the palette, the
 // pixels): the 1-, 4-, 8-, 16-, 24- and 32-bit forms, uncompressed or with bit
 // fields, bottom-up or top-down, the 4- and 8-bit run-length forms, with every
