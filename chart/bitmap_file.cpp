@@ -336,7 +336,8 @@ std::optional<Bitmap> DecodePixels(ByteSource& bytes, const Layout& l, std::uint
 
 bool MemoryBytes::Read(std::uint64_t offset, std::span<unsigned char> out) {
   if (offset > bytes_.size() || out.size() > bytes_.size() - offset) return false;
-  std::memcpy(out.data(), bytes_.data() + offset, out.size());
+  // An empty buffer may have no address at all, which memcpy must not get.
+  if (!out.empty()) std::memcpy(out.data(), bytes_.data() + offset, out.size());
   return true;
 }
 
