@@ -71,5 +71,43 @@ TEST(GlyphLayout, AnythingElseIsNotPutTogether) {
   for (const auto& c : cases) EXPECT_FALSE(ReadGlyphLayout(c.gsub, c.gpos)) << c.name;
 }
 
+// Offsets may point many times at the same bytes; what they name is read once
+// for each time, so such tables are refused beyond a few reads a byte.
+TEST(GlyphLayout, TablesThatNameTheSameBytesOverAndOverAreRefused) {
+  constexpr std::size_t kMany = 200;
+  const auto coverage_of_all = [](std::string& out) {
+    for (const std::size_t v : {2, 1, 0, 0xFFFF, 0}) test::Put16(out, v);
+  };
+  // Every ligature set the same set, every ligature in it the same long one.
+  std::string shared_sets;
+  const std::size_t set_at = 6 + 2 * kMany;
+  const std::size_t ligature_at = 2 + 2 * kMany;  // in the set
+  const std::size_t coverage_at = set_at + ligature_at + 2 * (kMany + 1);
+  for (const std::size_t v : {std::size_t{1}, coverage_at, kMany}) test::Put16(shared_sets, v);
+  for (std::size_t i = 0; i < kMany; ++i) test::Put16(shared_sets, set_at);
+  test::Put16(shared_sets, kMany);
+  for (std::size_t i = 0; i < kMany; ++i) test::Put16(shared_sets, ligature_at);
+  test::Put16(shared_sets, 999);
+  test::Put16(shared_sets, kMany);
+  for (std::size_t i = 1; i < kMany; ++i) test::Put16(shared_sets, 20 + i);
+  coverage_of_all(shared_sets);
+  ASSERT_EQ(shared_sets.size(), coverage_at + 10);
+
+  // One lookup of many subtables, each the same ligatures of every glyph.
+  std::string lookup;
+  for (const std::size_t v : {std::size_t{4}, std::size_t{0}, kMany}) test::Put16(lookup, v);
+  for (std::size_t i = 0; i < kMany; ++i) test::Put16(lookup, 6 + 2 * kMany);
+  for (const std::size_t v : {1, 8, 0}) test::Put16(lookup, v);  // no sets
+  test::Put16(lookup, 0);
+  coverage_of_all(lookup);
+  std::string shared_subtables = LayoutTable({{"liga", {0}}}, {{4, 0, Ligatures(1, {{2}})}});
+  // The lookup list's one lookup, replaced by that one.
+  shared_subtables.resize(shared_subtables.size() - (8 + Ligatures(1, {{2}}).size()));
+  shared_subtables += lookup;
+
+  EXPECT_FALSE(ReadGlyphLayout(LayoutTable({{"liga", {0}}}, {{4, 0, shared_sets}}), {}));
+  EXPECT_FALSE(ReadGlyphLayout(shared_subtables, {}));
+}
+
 }  // namespace
 }  // namespace vantora
