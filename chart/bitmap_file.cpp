@@ -246,6 +246,30 @@ std::optional<Bitmap> DecodeRunLength(ByteSource& bytes, const Layout& l, std::u
   return std::nullopt;
 }
 
+// A row of a 4-bit picture a byte at a time, its two pixels from `pair` in
+// one store; four bytes are read together, whose look-ups then overlap.
+// Apart, the vectorizer leaves the loop as it is written, which is faster
+// than the gather it makes of it inside the decoder.
+[[gnu::noinline]] void DecodeRow4(const unsigned char* src, std::uint32_t* dst, int width,
+                                  const std::array<std::uint64_t, 256>& pair,
+                                  const std::array<std::uint32_t, 256>& palette) {
+  const std::size_t pairs = static_cast<std::size_t>(width) / 2;
+  std::size_t k = 0;
+  for (; k + 4 <= pairs; k += 4) {
+    const std::uint32_t four = U32(src + k);
+    const std::uint64_t a = pair[four & 0xFF];
+    const std::uint64_t b = pair[four >> 8 & 0xFF];
+    const std::uint64_t c = pair[four >> 16 & 0xFF];
+    const std::uint64_t d = pair[four >> 24];
+    std::memcpy(dst + 2 * k, &a, sizeof(a));
+    std::memcpy(dst + 2 * k + 2, &b, sizeof(b));
+    std::memcpy(dst + 2 * k + 4, &c, sizeof(c));
+    std::memcpy(dst + 2 * k + 6, &d, sizeof(d));
+  }
+  for (; k < pairs; ++k) std::memcpy(dst + 2 * k, &pair[src[k]], sizeof(std::uint64_t));
+  if (width % 2 != 0) dst[width - 1] = palette[src[pairs] >> 4];
+}
+
 std::optional<Bitmap> DecodePixels(ByteSource& bytes, const Layout& l, std::uint64_t pixels_at,
                                    BitmapCrop crop) {
   const std::uint64_t palette_bytes = std::uint64_t{l.colours} * l.palette_entry;
@@ -284,6 +308,16 @@ std::optional<Bitmap> DecodePixels(ByteSource& bytes, const Layout& l, std::uint
   std::vector<unsigned char> buffer(one_block ? block_bytes : need);
   if (one_block && !bytes.Read(block_at, buffer)) return std::nullopt;
 
+  // The two pixels of each byte of a 4-bit picture as they lie in memory,
+  // the left one first.
+  std::array<std::uint64_t, 256> pair;
+  if (l.bits == 4) {
+    for (std::size_t b = 0; b < pair.size(); ++b) {
+      const std::uint32_t two[2] = {palette[b >> 4], palette[b & 0x0F]};
+      std::memcpy(&pair[b], two, sizeof(two));
+    }
+  }
+
   const Channel red(l.masks[0]);
   const Channel green(l.masks[1]);
   const Channel blue(l.masks[2]);
@@ -301,9 +335,7 @@ std::optional<Bitmap> DecodePixels(ByteSource& bytes, const Layout& l, std::uint
         for (int x = 0; x < out.width; ++x) dst[x] = palette[(src[x >> 3] >> (7 - (x & 7))) & 1];
         break;
       case 4:
-        for (int x = 0; x < out.width; ++x) {
-          dst[x] = palette[(src[x >> 1] >> ((x & 1) != 0 ? 0 : 4)) & 0x0F];
-        }
+        DecodeRow4(src, dst, out.width, pair, palette);
         break;
       case 8:
         for (int x = 0; x < out.width; ++x) dst[x] = palette[src[x]];
