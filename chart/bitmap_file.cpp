@@ -304,9 +304,14 @@ std::optional<Bitmap> DecodePixels(ByteSource& bytes, const Layout& l, std::uint
   const std::uint64_t first_row = l.top_down ? 0 : l.height - out.height;
   const std::uint64_t block_at = pixels_at + first_row * l.stride;
   const std::uint64_t block_bytes = (out.height - 1) * l.stride + need;
-  const bool one_block = block_bytes <= kMaxBlockBytes;
-  std::vector<unsigned char> buffer(one_block ? block_bytes : need);
-  if (one_block && !bytes.Read(block_at, buffer)) return std::nullopt;
+  // In memory the block is read where it lies.
+  const unsigned char* block = bytes.View(block_at, block_bytes);
+  const bool one_block = block != nullptr || block_bytes <= kMaxBlockBytes;
+  std::vector<unsigned char> buffer(block != nullptr ? 0 : one_block ? block_bytes : need);
+  if (block == nullptr && one_block) {
+    if (!bytes.Read(block_at, buffer)) return std::nullopt;
+    block = buffer.data();
+  }
 
   // The two pixels of each byte of a 4-bit picture as they lie in memory,
   // the left one first.
@@ -325,7 +330,7 @@ std::optional<Bitmap> DecodePixels(ByteSource& bytes, const Layout& l, std::uint
     const std::uint64_t row = l.top_down ? y : out.height - 1 - y;  // from first_row
     const unsigned char* src = buffer.data();
     if (one_block) {
-      src += row * l.stride;
+      src = block + row * l.stride;
     } else if (!bytes.Read(block_at + row * l.stride, buffer)) {
       return std::nullopt;
     }
@@ -371,6 +376,11 @@ bool MemoryBytes::Read(std::uint64_t offset, std::span<unsigned char> out) {
   // An empty buffer may have no address at all, which memcpy must not get.
   if (!out.empty()) std::memcpy(out.data(), bytes_.data() + offset, out.size());
   return true;
+}
+
+const unsigned char* MemoryBytes::View(std::uint64_t offset, std::uint64_t size) {
+  if (offset > bytes_.size() || size > bytes_.size() - offset) return nullptr;
+  return bytes_.data() + offset;
 }
 
 std::optional<Bitmap> DecodeBitmap(ByteSource& bytes, BitmapCrop crop) {
