@@ -48,7 +48,7 @@ Generated Generate(std::mt19937& random, int width, int height, int bits, bool t
   Put(f, 0, 4);
   Put(f, 2835, 4);
   Put(f, 2835, 4);
-  Put(f, colours == (1u << bits) ? 0 : colours, 4);  // 0: the whole palette
+  Put(f, bits <= 8 && colours == (1u << bits) ? 0 : colours, 4);  // 0: the whole palette
   Put(f, 0, 4);
   for (const std::uint32_t c : g.palette) Put(f, c & 0xFFFFFF, 4);
   for (std::size_t i = 0; i < stride * height; ++i) f.push_back(byte());
