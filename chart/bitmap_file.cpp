@@ -63,20 +63,6 @@ class Channel {
   int bits_;
 };
 
-class MemorySource : public ByteSource {
- public:
-  explicit MemorySource(std::span<const unsigned char> bytes) : bytes_(bytes) {}
-  std::uint64_t size() const override { return bytes_.size(); }
-  bool Read(std::uint64_t offset, std::span<unsigned char> out) override {
-    if (offset > bytes_.size() || out.size() > bytes_.size() - offset) return false;
-    std::memcpy(out.data(), bytes_.data() + offset, out.size());
-    return true;
-  }
-
- private:
-  std::span<const unsigned char> bytes_;
-};
-
 class FileSource : public ByteSource {
  public:
   FileSource(std::FILE* file, std::uint64_t size) : file_(file), size_(size) {}
@@ -260,6 +246,30 @@ std::optional<Bitmap> DecodeRunLength(ByteSource& bytes, const Layout& l, std::u
   return std::nullopt;
 }
 
+// A row of a 4-bit picture a byte at a time, its two pixels from `pair` in
+// one store; four bytes are read together, whose look-ups then overlap.
+// Apart, the vectorizer leaves the loop as it is written, which is faster
+// than the gather it makes of it inside the decoder.
+[[gnu::noinline]] void DecodeRow4(const unsigned char* src, std::uint32_t* dst, int width,
+                                  const std::array<std::uint64_t, 256>& pair,
+                                  const std::array<std::uint32_t, 256>& palette) {
+  const std::size_t pairs = static_cast<std::size_t>(width) / 2;
+  std::size_t k = 0;
+  for (; k + 4 <= pairs; k += 4) {
+    const std::uint32_t four = U32(src + k);
+    const std::uint64_t a = pair[four & 0xFF];
+    const std::uint64_t b = pair[four >> 8 & 0xFF];
+    const std::uint64_t c = pair[four >> 16 & 0xFF];
+    const std::uint64_t d = pair[four >> 24];
+    std::memcpy(dst + 2 * k, &a, sizeof(a));
+    std::memcpy(dst + 2 * k + 2, &b, sizeof(b));
+    std::memcpy(dst + 2 * k + 4, &c, sizeof(c));
+    std::memcpy(dst + 2 * k + 6, &d, sizeof(d));
+  }
+  for (; k < pairs; ++k) std::memcpy(dst + 2 * k, &pair[src[k]], sizeof(std::uint64_t));
+  if (width % 2 != 0) dst[width - 1] = palette[src[pairs] >> 4];
+}
+
 std::optional<Bitmap> DecodePixels(ByteSource& bytes, const Layout& l, std::uint64_t pixels_at,
                                    BitmapCrop crop) {
   const std::uint64_t palette_bytes = std::uint64_t{l.colours} * l.palette_entry;
@@ -294,9 +304,24 @@ std::optional<Bitmap> DecodePixels(ByteSource& bytes, const Layout& l, std::uint
   const std::uint64_t first_row = l.top_down ? 0 : l.height - out.height;
   const std::uint64_t block_at = pixels_at + first_row * l.stride;
   const std::uint64_t block_bytes = (out.height - 1) * l.stride + need;
-  const bool one_block = block_bytes <= kMaxBlockBytes;
-  std::vector<unsigned char> buffer(one_block ? block_bytes : need);
-  if (one_block && !bytes.Read(block_at, buffer)) return std::nullopt;
+  // In memory the block is read where it lies.
+  const unsigned char* block = bytes.View(block_at, block_bytes);
+  const bool one_block = block != nullptr || block_bytes <= kMaxBlockBytes;
+  std::vector<unsigned char> buffer(block != nullptr ? 0 : one_block ? block_bytes : need);
+  if (block == nullptr && one_block) {
+    if (!bytes.Read(block_at, buffer)) return std::nullopt;
+    block = buffer.data();
+  }
+
+  // The two pixels of each byte of a 4-bit picture as they lie in memory,
+  // the left one first.
+  std::array<std::uint64_t, 256> pair;
+  if (l.bits == 4) {
+    for (std::size_t b = 0; b < pair.size(); ++b) {
+      const std::uint32_t two[2] = {palette[b >> 4], palette[b & 0x0F]};
+      std::memcpy(&pair[b], two, sizeof(two));
+    }
+  }
 
   const Channel red(l.masks[0]);
   const Channel green(l.masks[1]);
@@ -305,7 +330,7 @@ std::optional<Bitmap> DecodePixels(ByteSource& bytes, const Layout& l, std::uint
     const std::uint64_t row = l.top_down ? y : out.height - 1 - y;  // from first_row
     const unsigned char* src = buffer.data();
     if (one_block) {
-      src += row * l.stride;
+      src = block + row * l.stride;
     } else if (!bytes.Read(block_at + row * l.stride, buffer)) {
       return std::nullopt;
     }
@@ -315,9 +340,7 @@ std::optional<Bitmap> DecodePixels(ByteSource& bytes, const Layout& l, std::uint
         for (int x = 0; x < out.width; ++x) dst[x] = palette[(src[x >> 3] >> (7 - (x & 7))) & 1];
         break;
       case 4:
-        for (int x = 0; x < out.width; ++x) {
-          dst[x] = palette[(src[x >> 1] >> ((x & 1) != 0 ? 0 : 4)) & 0x0F];
-        }
+        DecodeRow4(src, dst, out.width, pair, palette);
         break;
       case 8:
         for (int x = 0; x < out.width; ++x) dst[x] = palette[src[x]];
@@ -348,6 +371,18 @@ std::optional<Bitmap> DecodePixels(ByteSource& bytes, const Layout& l, std::uint
 
 }  // namespace
 
+bool MemoryBytes::Read(std::uint64_t offset, std::span<unsigned char> out) {
+  if (offset > bytes_.size() || out.size() > bytes_.size() - offset) return false;
+  // An empty buffer may have no address at all, which memcpy must not get.
+  if (!out.empty()) std::memcpy(out.data(), bytes_.data() + offset, out.size());
+  return true;
+}
+
+const unsigned char* MemoryBytes::View(std::uint64_t offset, std::uint64_t size) {
+  if (offset > bytes_.size() || size > bytes_.size() - offset) return nullptr;
+  return bytes_.data() + offset;
+}
+
 std::optional<Bitmap> DecodeBitmap(ByteSource& bytes, BitmapCrop crop) {
   std::array<unsigned char, kFileHeaderSize> head{};
   if (!bytes.Read(0, head) || head[0] != 'B' || head[1] != 'M') return std::nullopt;
@@ -359,12 +394,12 @@ std::optional<Bitmap> DecodeBitmap(ByteSource& bytes, BitmapCrop crop) {
 }
 
 std::optional<Bitmap> DecodeBitmap(std::span<const unsigned char> file, BitmapCrop crop) {
-  MemorySource source(file);
+  MemoryBytes source(file);
   return DecodeBitmap(source, crop);
 }
 
 std::optional<Bitmap> DecodeDib(std::span<const unsigned char> dib, BitmapCrop crop) {
-  MemorySource source(dib);
+  MemoryBytes source(dib);
   const std::optional<Layout> layout = ReadLayout(source, 0);
   if (!layout) return std::nullopt;
   const std::uint64_t pixels_at =

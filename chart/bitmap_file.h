@@ -41,6 +41,23 @@ class ByteSource {
   virtual std::uint64_t size() const = 0;
   // Exactly out.size() bytes from `offset`; false when they are not there.
   virtual bool Read(std::uint64_t offset, std::span<unsigned char> out) = 0;
+  // The `size` bytes from `offset` where they already lie in memory, to be
+  // read without a copy; null when they must be read.
+  virtual const unsigned char* View(std::uint64_t /*offset*/, std::uint64_t /*size*/) {
+    return nullptr;
+  }
+};
+
+// Bytes in memory, read as far as they go.
+class MemoryBytes : public ByteSource {
+ public:
+  explicit MemoryBytes(std::span<const unsigned char> bytes) : bytes_(bytes) {}
+  std::uint64_t size() const override { return bytes_.size(); }
+  bool Read(std::uint64_t offset, std::span<unsigned char> out) override;
+  const unsigned char* View(std::uint64_t offset, std::uint64_t size) override;
+
+ private:
+  std::span<const unsigned char> bytes_;
 };
 
 // A bitmap file ("BM", the file header, the info header, the palette, the

@@ -7,12 +7,22 @@
 namespace vantora {
 namespace {
 
-// Big-endian fields, every read checked against the table's end.
+// Big-endian fields, every read checked against the table's end. Offsets
+// may name the same bytes any number of times, which a face's tables never
+// need: a table is read in a few reads a byte and a full coverage range, or
+// not at all.
 class Table {
  public:
-  explicit Table(std::string_view bytes) : bytes_(bytes) {}
+  explicit Table(std::string_view bytes) : bytes_(bytes), budget_(4 * bytes.size() + 131072) {}
   bool ok() const { return ok_; }
+  // Work other than reads: glyphs listed by a range.
+  bool Spend(std::size_t work) {
+    if (work > budget_) return Fail(), false;
+    budget_ -= work;
+    return ok_;
+  }
   std::uint16_t U16(std::size_t at) {
+    if (!Spend(1)) return 0;
     if (at >= bytes_.size() || bytes_.size() - at < 2) return Fail();
     return static_cast<std::uint16_t>(Byte(at) << 8 | Byte(at + 1));
   }
@@ -31,6 +41,7 @@ class Table {
  private:
   unsigned Byte(std::size_t at) const { return static_cast<unsigned char>(bytes_[at]); }
   std::string_view bytes_;
+  std::size_t budget_;
   bool ok_ = true;
 };
 
@@ -56,6 +67,7 @@ std::vector<std::uint16_t> Coverage(Table& t, std::size_t at) {
       const std::uint16_t start = t.U16(range);
       const std::uint16_t end = t.U16(range + 2);
       // Coverage indices run on through the ranges in order.
+      if (start <= end && !t.Spend(end - start + 1u)) break;
       for (std::uint32_t g = start; g <= end && glyphs.size() < 65536; ++g) {
         glyphs.push_back(static_cast<std::uint16_t>(g));
       }

@@ -38,6 +38,8 @@ struct BytesHash {
 struct GlyphCells {
   enum class State : std::uint8_t { Unknown, Composable, Not };
   bool face_read = false;
+  // Characters the face lacks, drawn from another face.
+  std::array<bool, 256> missing{};
   std::optional<GlyphLayout> layout;
   std::array<std::uint16_t, 256> index{};
   std::array<bool, 256> starts_ligature{};
@@ -463,11 +465,6 @@ void QtCanvas::ReadFace(GlyphCells& glyphs) {
   glyphs.face_read = true;
   const QRawFont face = QRawFont::fromFont(painter_.font());
   if (!face.isValid()) return;
-  const QByteArray gsub = face.fontTable("GSUB");
-  const QByteArray gpos = face.fontTable("GPOS");
-  glyphs.layout = ReadGlyphLayout(std::string_view(gsub.constData(), gsub.size()),
-                                  std::string_view(gpos.constData(), gpos.size()));
-  if (!glyphs.layout) return;
   QString all;
   for (int byte = 0; byte < 256; ++byte) {
     all.append(QChar(static_cast<char16_t>(Cp1250ToUnicode(static_cast<unsigned char>(byte)))));
@@ -477,10 +474,20 @@ void QtCanvas::ReadFace(GlyphCells& glyphs) {
     const quint32 index = indexes[byte];
     if (index == 0 || index > 0xFFFF) {
       glyphs.glyph[byte] = GlyphCells::State::Not;
+      glyphs.missing[byte] = true;
       continue;
     }
     glyphs.index[byte] = static_cast<std::uint16_t>(index);
+  }
+  const QByteArray gsub = face.fontTable("GSUB");
+  const QByteArray gpos = face.fontTable("GPOS");
+  glyphs.layout = ReadGlyphLayout(std::string_view(gsub.constData(), gsub.size()),
+                                  std::string_view(gpos.constData(), gpos.size()));
+  if (!glyphs.layout) return;
+  for (int byte = 0; byte < 256; ++byte) {
+    const std::uint16_t index = glyphs.index[byte];
     glyphs.starts_ligature[byte] =
+        !glyphs.missing[byte] &&
         std::any_of(glyphs.layout->ligatures.begin(), glyphs.layout->ligatures.end(),
                     [index](const GlyphLayout::Ligature& l) { return l.first == index; });
   }
@@ -519,6 +526,14 @@ QtCanvas::Cell QtCanvas::MakeCell(std::string_view cp1250) {
   cell.text->setText(text);
   cell.width = Metrics().horizontalAdvance(text);
   if (!painter_.isActive() || cell.width <= 0) return cell;
+  // Glyphs of another face are placed otherwise by the plain drawing of the
+  // probe than by the static text: the painter draws such a text.
+  GlyphCells& glyphs = cells_->glyphs;
+  if (!glyphs.face_read) ReadFace(glyphs);
+  if (std::any_of(cp1250.begin(), cp1250.end(),
+                  [&glyphs](char c) { return glyphs.missing[static_cast<unsigned char>(c)]; })) {
+    return cell;
+  }
   // A copy of the cell is what the painter draws only if nothing of the text
   // lands outside it.
   cell.picture = ProbeCell(text, cell.width);

@@ -87,6 +87,8 @@ TEST(DecodeBitmap, WhatIsNoBitmap) {
        [&](auto& f) { set32(f, 10, static_cast<std::uint32_t>(f.size())); }},
       {"pixels inside the header", [&](auto& f) { set32(f, 10, 40); }},
       {"taller than the file", [&](auto& f) { set32(f, 22, 8); }},
+      {"run-length without a byte of pixels",
+       [&](auto& f) { set32(f, 30, 1), f.resize(54 + 1024); }},
   };
   for (const Case& c : cases) {
     std::vector<unsigned char> file = good;

@@ -385,6 +385,38 @@ TEST_P(QtCanvasPixels, TextsHeldOverTheKeptCellsLimit) {
   EXPECT_TRUE(drawn == expected);
 }
 
+// A character that the font's face lacks comes from the next face that has it. With
+// the window's face added to the font system, the default face takes DEL from there,
+// and from then on ESC too, at other metrics: texts with glyphs of both faces must
+// come out as the painter draws them as well.
+TEST(QtCanvasTexts, CharactersOfAnotherFaceAsQPainterDrawsThem) {
+  if (!FromFile("/usr/share/wine/fonts/ms_sans_serif.ttf", 11)) {
+    GTEST_SKIP() << "the font is not installed";
+  }
+  std::vector<std::string> texts = {"\x7F", "Gy\x7Fr",
+                                    "a\x1B"
+                                    "b/0",
+                                    " 1.234 km\x1B"};
+  std::string escapes;
+  for (char c = 0x19; c <= 0x30; ++c) escapes += std::string("\x1B") + c;
+  texts.push_back(escapes);
+  texts.push_back("Sz\xE9kesfeh\xE9rv\xE1r " + escapes);
+  QImage drawn = Small();
+  QImage expected = Small();
+  {
+    QtCanvas canvas(drawn, QGuiApplication::font());
+    PainterCanvas reference(expected);
+    int y = 2;
+    for (const std::string& text : texts) {
+      EXPECT_EQ(canvas.TextWidth(text), reference.TextWidth(text)) << text;
+      canvas.TextOutAt(-2, y, text);
+      reference.TextOutAt(-2, y, text);
+      y += reference.TextHeight(text) + 2;
+    }
+  }
+  EXPECT_TRUE(drawn == expected);
+}
+
 // The canvas keeps text cells from one canvas to the next; two fonts in one process must
 // never share them.
 TEST(QtCanvasTexts, TwoFontsInOneProcessEachGetTheirOwnCells) {

@@ -4,85 +4,16 @@
 
 #include <cstdint>
 #include <string>
-#include <utility>
 #include <vector>
+
+#include "tests/chart/layout_tables.h"
 
 namespace vantora {
 namespace {
 
-using Glyphs = std::vector<std::uint16_t>;
-
-struct Lookup {
-  std::uint16_t type;
-  std::uint16_t flag;
-  std::string subtable;
-};
-
-void Put16(std::string& out, std::size_t value) {
-  out += static_cast<char>(value >> 8 & 0xFF);
-  out += static_cast<char>(value & 0xFF);
-}
-
-// A ligature subtable: one first glyph, its ligatures' other glyphs.
-std::string Ligatures(std::uint16_t first, const std::vector<Glyphs>& rests) {
-  std::string set;
-  Put16(set, rests.size());
-  std::string ligatures;
-  for (const Glyphs& rest : rests) {
-    Put16(set, 2 + 2 * rests.size() + ligatures.size());
-    Put16(ligatures, 999);  // the ligature glyph
-    Put16(ligatures, rest.size() + 1);
-    for (const std::uint16_t g : rest) Put16(ligatures, g);
-  }
-  set += ligatures;
-  std::string out;
-  Put16(out, 1);               // format
-  Put16(out, 8 + set.size());  // coverage, after the set
-  Put16(out, 1);               // one set
-  Put16(out, 8);
-  out += set;
-  Put16(out, 1);  // coverage format 1: one glyph
-  Put16(out, 1);
-  Put16(out, first);
-  return out;
-}
-
-// A layout table: features by tag with their lookup indices, then the lookups.
-std::string LayoutTable(const std::vector<std::pair<std::string, Glyphs>>& features,
-                        const std::vector<Lookup>& lookups) {
-  std::string feature_list;
-  Put16(feature_list, features.size());
-  std::string bodies;
-  for (const auto& [tag, indices] : features) {
-    feature_list += tag;
-    Put16(feature_list, 2 + 6 * features.size() + bodies.size());
-    Put16(bodies, 0);
-    Put16(bodies, indices.size());
-    for (const std::uint16_t i : indices) Put16(bodies, i);
-  }
-  feature_list += bodies;
-  std::string lookup_list;
-  Put16(lookup_list, lookups.size());
-  std::string lookup_bodies;
-  for (const Lookup& l : lookups) {
-    Put16(lookup_list, 2 + 2 * lookups.size() + lookup_bodies.size());
-    Put16(lookup_bodies, l.type);
-    Put16(lookup_bodies, l.flag);
-    Put16(lookup_bodies, 1);
-    Put16(lookup_bodies, 8);
-    lookup_bodies += l.subtable;
-  }
-  lookup_list += lookup_bodies;
-  std::string out;
-  Put16(out, 1);
-  Put16(out, 0);
-  Put16(out, 10);  // script list: empty
-  Put16(out, 12);
-  Put16(out, 12 + feature_list.size());
-  Put16(out, 0);
-  out += feature_list + lookup_list;
-  return out;
-}
+using test::Glyphs;
+using test::LayoutTable;
+using test::Ligatures;
 
 TEST(GlyphLayout, NoTablesNoLigatures) {
   const auto layout = ReadGlyphLayout({}, {});
@@ -138,6 +69,44 @@ TEST(GlyphLayout, AnythingElseIsNotPutTogether) {
        {}},
   };
   for (const auto& c : cases) EXPECT_FALSE(ReadGlyphLayout(c.gsub, c.gpos)) << c.name;
+}
+
+// Offsets may point many times at the same bytes; what they name is read once
+// for each time, so such tables are refused beyond a few reads a byte.
+TEST(GlyphLayout, TablesThatNameTheSameBytesOverAndOverAreRefused) {
+  constexpr std::size_t kMany = 200;
+  const auto coverage_of_all = [](std::string& out) {
+    for (const std::size_t v : {2, 1, 0, 0xFFFF, 0}) test::Put16(out, v);
+  };
+  // Every ligature set the same set, every ligature in it the same long one.
+  std::string shared_sets;
+  const std::size_t set_at = 6 + 2 * kMany;
+  const std::size_t ligature_at = 2 + 2 * kMany;  // in the set
+  const std::size_t coverage_at = set_at + ligature_at + 2 * (kMany + 1);
+  for (const std::size_t v : {std::size_t{1}, coverage_at, kMany}) test::Put16(shared_sets, v);
+  for (std::size_t i = 0; i < kMany; ++i) test::Put16(shared_sets, set_at);
+  test::Put16(shared_sets, kMany);
+  for (std::size_t i = 0; i < kMany; ++i) test::Put16(shared_sets, ligature_at);
+  test::Put16(shared_sets, 999);
+  test::Put16(shared_sets, kMany);
+  for (std::size_t i = 1; i < kMany; ++i) test::Put16(shared_sets, 20 + i);
+  coverage_of_all(shared_sets);
+  ASSERT_EQ(shared_sets.size(), coverage_at + 10);
+
+  // One lookup of many subtables, each the same ligatures of every glyph.
+  std::string lookup;
+  for (const std::size_t v : {std::size_t{4}, std::size_t{0}, kMany}) test::Put16(lookup, v);
+  for (std::size_t i = 0; i < kMany; ++i) test::Put16(lookup, 6 + 2 * kMany);
+  for (const std::size_t v : {1, 8, 0}) test::Put16(lookup, v);  // no sets
+  test::Put16(lookup, 0);
+  coverage_of_all(lookup);
+  std::string shared_subtables = LayoutTable({{"liga", {0}}}, {{4, 0, Ligatures(1, {{2}})}});
+  // The lookup list's one lookup, replaced by that one.
+  shared_subtables.resize(shared_subtables.size() - (8 + Ligatures(1, {{2}}).size()));
+  shared_subtables += lookup;
+
+  EXPECT_FALSE(ReadGlyphLayout(LayoutTable({{"liga", {0}}}, {{4, 0, shared_sets}}), {}));
+  EXPECT_FALSE(ReadGlyphLayout(shared_subtables, {}));
 }
 
 }  // namespace
