@@ -39,9 +39,17 @@ bool QtChartSurface::Put(const Bitmap* background) {
   }
   QImage& picture = pictures_[current_];
   DrawnChunks& drawn = drawn_[current_];
-  // The picture holds this background already where nothing was drawn.
-  const bool again =
+  // The picture holds this background already where nothing was drawn. Drawn
+  // on over half of it, the picture is copied whole: the runs of a busy
+  // screen copy slower than the whole.
+  bool again =
       !drawn.all && holds_[current_] == background && holds_decodes_[current_] == kept_.Decodes();
+  if (again) {
+    std::int64_t chunks = 0;
+    for (const std::uint64_t row : drawn.rows) chunks += std::popcount(row);
+    again =
+        chunks * DrawnChunks::kChunk * 2 <= std::int64_t{background->width} * background->height;
+  }
   auto* to = reinterpret_cast<std::uint32_t*>(picture.bits());
   const qsizetype to_stride =
       picture.bytesPerLine() / static_cast<qsizetype>(sizeof(std::uint32_t));

@@ -181,14 +181,16 @@ TEST_F(ChartQt, EveryRedrawGivesWhatAFirstRedrawGives) {
   for (const bool keep_shown : {true, false}) {
     SCOPED_TRACE(keep_shown ? "handed-over picture kept" : "handed-over picture let go");
     QImage last;
-    QtChartSurface surface{[&](const QImage& shown) { last = keep_shown ? shown : QImage(); }};
+    QtChartSurface redrawn{[&](const QImage& shown) { last = keep_shown ? shown : QImage(); }};
     for (int screen = 0; screen < 40; ++screen) {
       SCOPED_TRACE(screen);
       MraBuilder stream;
       stream.Mark();
       const int rows = any(0, 500);
+      // From a bare trace to a record at every row.
+      const int records = any(0, 10);
       for (int row = 0; row < rows; ++row) {
-        switch (any(0, 9)) {
+        switch (any(1, 10) <= records ? any(0, 3) : -1) {
           case 0:
             stream.Time(MakePackedTime(2004, 3, any(1, 28), any(0, 23), any(0, 59), any(0, 59)));
             break;
@@ -211,11 +213,11 @@ TEST_F(ChartQt, EveryRedrawGivesWhatAFirstRedrawGives) {
       state.CursorRow = any(0, 2) == 0 ? any(chart::kTopY, 400) : 0;
       ChartState first = state;
       journey.RepaintNeeded = true;
-      ASSERT_TRUE(RepaintGraph(journey, state, surface));
+      ASSERT_TRUE(RepaintGraph(journey, state, redrawn));
       QtChartSurface fresh;
       journey.RepaintNeeded = true;
       ASSERT_TRUE(RepaintGraph(journey, first, fresh));
-      ASSERT_EQ(surface.picture(), fresh.picture());
+      ASSERT_EQ(redrawn.picture(), fresh.picture());
     }
   }
 }
