@@ -1,7 +1,8 @@
-// Redraws of the chart, against the part no redraw can skip: the background
-// reloaded as cheaply as it can be (the decoded picture kept, the file checked
-// with one stat, the kept pixels copied into the picture) and the picture
-// handed to Graph.
+// Redraws of the chart, against the background reloaded as cheaply as a
+// whole picture can be (the decoded picture kept, the file checked with one
+// stat, the kept pixels copied into the picture) and the picture handed to
+// Graph. The surface itself copies the background back only where the last
+// redraw on the same picture drew, so a sparse screen comes in under it.
 //   BusyWarm: a screen full of markers, redrawn as it was (every text shown
 //     before);
 //   BusyNewTexts: the same screen with texts never shown before, as after a

@@ -61,6 +61,7 @@ const Bitmap* KeptBackgrounds::File(const FileName& file) {
   file_readable_ = read.has_value();
   if (!read) return nullptr;
   file_bitmap_ = std::move(read);
+  ++decodes_;
   last_ = &*file_bitmap_;
   return last_;
 }
@@ -75,6 +76,7 @@ const Bitmap* KeptBackgrounds::Resource(const std::string& id,
       return nullptr;
     }
     resource_ = std::move(decoded);
+    ++decodes_;
     resource_id_ = id;
   }
   last_ = &*resource_;

@@ -41,6 +41,9 @@ class KeptBackgrounds {
                          const std::function<std::optional<Bitmap>()>& decode);
   // The background that loaded last; null before any has.
   const Bitmap* Last() const { return last_; }
+  // Counts the pictures decoded: a picture returned before is unchanged
+  // while the count is.
+  std::uint64_t Decodes() const { return decodes_; }
 
  private:
   FileName file_;
@@ -51,6 +54,7 @@ class KeptBackgrounds {
   std::string failed_resource_id_;
   std::optional<Bitmap> resource_;
   const Bitmap* last_ = nullptr;
+  std::uint64_t decodes_ = 0;
 };
 
 }  // namespace vantora

@@ -199,6 +199,7 @@ void QtCanvas::FillNow(int left, int top, int right, int bottom, QRgb color) {
     QRgb* line = bits_ + row * stride_;
     std::fill(line + left, line + right, color);
   }
+  if (drawn_ != nullptr) drawn_->Mark(left, top, right, bottom);
 }
 
 void QtCanvas::FlushRow() {
@@ -587,6 +588,8 @@ void QtCanvas::TextOutAt(int x, int y, std::string_view cp1250) {
   if (cp1250.empty()) return;  // no cell at all
   if (cell.picture.isNull() && !cell.from_glyphs) {
     Flush();
+    // The glyphs may reach beyond the cell.
+    if (drawn_ != nullptr) drawn_->all = true;
     // The whole cell is white behind the characters.
     painter_.fillRect(x, y, cell.width, height, Qt::white);
     painter_.drawStaticText(x, y, *cell.text);
@@ -607,6 +610,7 @@ void QtCanvas::TextOutAt(int x, int y, std::string_view cp1250) {
       held_row_->right > left) {
     FlushRow();
   }
+  if (drawn_ != nullptr) drawn_->Mark(left, top, right, bottom);
   if (held_.empty()) {
     ++cells_->holding;
     held_left_ = left;

@@ -16,6 +16,28 @@
 
 namespace vantora {
 
+// Where a picture may differ from the background it was last given: a bit
+// per 64 pixels of a row drawn on since. A picture wider than 64 such
+// chunks, or drawn on by the painter, counts as drawn all over.
+struct DrawnChunks {
+  static constexpr int kChunk = 64;
+  bool all = true;
+  std::vector<std::uint64_t> rows;
+
+  // Nothing drawn on a picture of this size.
+  void Clear(int width, int height) {
+    all = width > kChunk * 64;
+    rows.assign(all ? 0 : static_cast<std::size_t>(height), 0);
+  }
+  // Pixels left to right - 1 of rows top to bottom - 1, all within the picture.
+  void Mark(int left, int top, int right, int bottom) {
+    if (all) return;
+    const std::uint64_t bits =
+        (~std::uint64_t{0} >> (63 - (right - 1) / kChunk)) & (~std::uint64_t{0} << (left / kChunk));
+    for (int y = top; y < bottom; ++y) rows[static_cast<std::size_t>(y)] |= bits;
+  }
+};
+
 // Paints into `image` (turned into Format_RGB32 when it is not) for as long
 // as the canvas lives. A null image takes no drawing but still measures text.
 // Needs a QGuiApplication for the fonts.
@@ -34,6 +56,9 @@ class QtCanvas : public Canvas {
 
   // Draws everything held back.
   void Flush();
+
+  // Marks in `drawn` every pixel drawn from now on.
+  void TrackDrawn(DrawnChunks* drawn) { drawn_ = drawn; }
 
   void SetPenColor(Rgb color) override { pen_ = color; }
   void MoveTo(int x, int y) override;
@@ -120,6 +145,7 @@ class QtCanvas : public Canvas {
   // Per picture row of the held texts, a bit per pixel already drawn by a
   // later text, while they are drawn last to first.
   std::vector<std::uint64_t> covered_;
+  DrawnChunks* drawn_ = nullptr;
 };
 
 }  // namespace vantora

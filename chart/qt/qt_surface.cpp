@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <algorithm>
+#include <bit>
 #include <cstring>
 #include <span>
 #include <utility>
@@ -32,18 +34,63 @@ bool QtChartSurface::Put(const Bitmap* background) {
     current_ = 1 - current_;
     if (!usable(pictures_[current_])) {
       pictures_[current_] = QImage(background->width, background->height, QImage::Format_RGB32);
+      drawn_[current_].all = true;
     }
   }
   QImage& picture = pictures_[current_];
-  const auto row_bytes = static_cast<std::size_t>(background->width) * sizeof(std::uint32_t);
-  if (static_cast<std::size_t>(picture.bytesPerLine()) == row_bytes) {
-    std::memcpy(picture.bits(), background->pixels.data(), row_bytes * background->height);
-  } else {
-    for (int y = 0; y < background->height; ++y) {
-      std::memcpy(picture.scanLine(y),
-                  &background->pixels[static_cast<std::size_t>(y) * background->width], row_bytes);
-    }
+  DrawnChunks& drawn = drawn_[current_];
+  // The picture holds this background already where nothing was drawn. Drawn
+  // on over half of it, the picture is copied whole: the runs of a busy
+  // screen copy slower than the whole.
+  bool again =
+      !drawn.all && holds_[current_] == background && holds_decodes_[current_] == kept_.Decodes();
+  if (again) {
+    std::int64_t chunks = 0;
+    for (const std::uint64_t row : drawn.rows) chunks += std::popcount(row);
+    again =
+        chunks * DrawnChunks::kChunk * 2 <= std::int64_t{background->width} * background->height;
   }
+  auto* to = reinterpret_cast<std::uint32_t*>(picture.bits());
+  const qsizetype to_stride =
+      picture.bytesPerLine() / static_cast<qsizetype>(sizeof(std::uint32_t));
+  const std::uint32_t* from = background->pixels.data();
+  const int width = background->width;
+  if (!again && to_stride == width) {
+    std::memcpy(to, from, static_cast<std::size_t>(width) * background->height * sizeof(*to));
+  } else {
+    // Runs of chunks drawn on, one copy where a run goes on into the next row.
+    std::uint32_t* run_to = nullptr;
+    const std::uint32_t* run_from = nullptr;
+    std::size_t run = 0;
+    const auto copy = [&] {
+      if (run > 0) std::memcpy(run_to, run_from, run * sizeof(*to));
+    };
+    for (int y = 0; y < background->height; ++y) {
+      std::uint64_t bits = again ? drawn.rows[static_cast<std::size_t>(y)] : ~std::uint64_t{0};
+      while (bits != 0) {
+        const int first = std::countr_zero(bits);
+        const int last = first + std::countr_one(bits >> first);
+        bits = last == 64 ? 0 : bits & (~std::uint64_t{0} << last);
+        const int left = first * DrawnChunks::kChunk;
+        if (left >= width) break;
+        const int right = std::min(last * DrawnChunks::kChunk, width);
+        std::uint32_t* out = to + y * to_stride + left;
+        const std::uint32_t* in = from + static_cast<std::ptrdiff_t>(y) * width + left;
+        if (out == run_to + run && in == run_from + run) {
+          run += static_cast<std::size_t>(right - left);
+        } else {
+          copy();
+          run_to = out;
+          run_from = in;
+          run = static_cast<std::size_t>(right - left);
+        }
+      }
+    }
+    copy();
+  }
+  drawn.Clear(width, background->height);
+  holds_[current_] = background;
+  holds_decodes_[current_] = kept_.Decodes();
   return true;
 }
 
@@ -69,6 +116,7 @@ bool QtChartSurface::ReloadLast() {
 
 void QtChartSurface::Draw(const std::function<void(Canvas& canvas)>& draw) {
   QtCanvas canvas(pictures_[current_]);
+  canvas.TrackDrawn(&drawn_[current_]);
   draw(canvas);
 }
 

@@ -8,6 +8,7 @@
 
 #include "chart/chart_surface.h"
 #include "chart/kept_background.h"
+#include "chart/qt/qt_canvas.h"
 
 namespace vantora {
 
@@ -31,7 +32,8 @@ class QtChartSurface : public ChartSurface {
   const QImage& picture() const { return pictures_[current_]; }
 
  private:
-  // Copies a kept background into the picture; false for none.
+  // Copies a kept background into the picture, only where it was drawn on if
+  // the picture held it before; false for none.
   bool Put(const Bitmap* background);
 
   // Drawn into in turn: the picture handed over last stays Graph's (a QPixmap
@@ -39,6 +41,10 @@ class QtChartSurface : public ChartSurface {
   // redraw, so that no redraw allocates or frees a picture.
   QImage pictures_[2];
   int current_ = 0;
+  // Each picture's background, and where it was drawn on since.
+  DrawnChunks drawn_[2];
+  const Bitmap* holds_[2] = {nullptr, nullptr};
+  std::uint64_t holds_decodes_[2] = {0, 0};
   KeptBackgrounds kept_;
   QString resource_;
   ShowPicture show_;

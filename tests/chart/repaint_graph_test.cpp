@@ -5,9 +5,11 @@
 #include <QFontMetrics>
 #include <filesystem>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "chart/chart_geometry.h"
 #include "chart/cursor_request.h"
 #include "chart/qt/qt_text.h"
 #include "chart/qt/window_font.h"
@@ -164,6 +166,60 @@ TEST_F(ChartQt, HandedPictureIsNotChangedByLaterRedraws) {
   ASSERT_TRUE(Redraw());
   EXPECT_EQ(kept, snapshot);
   EXPECT_NE(picture(), snapshot);
+}
+
+// A redraw puts the background back only where the one before on the same
+// picture drew; each must still give what a surface drawing for the first
+// time gives. Screens of random records, cursor rows and scroll positions,
+// with the picture handed over kept (the surface draws into its other one)
+// or let go (it draws into the same one again).
+TEST_F(ChartQt, EveryRedrawGivesWhatAFirstRedrawGives) {
+  std::mt19937 random(20);
+  const auto any = [&random](int from, int to) {
+    return std::uniform_int_distribution<int>(from, to)(random);
+  };
+  for (const bool keep_shown : {true, false}) {
+    SCOPED_TRACE(keep_shown ? "handed-over picture kept" : "handed-over picture let go");
+    QImage last;
+    QtChartSurface redrawn{[&](const QImage& shown) { last = keep_shown ? shown : QImage(); }};
+    for (int screen = 0; screen < 40; ++screen) {
+      SCOPED_TRACE(screen);
+      MraBuilder stream;
+      stream.Mark();
+      const int rows = any(0, 500);
+      // From a bare trace to a record at every row.
+      const int records = any(0, 10);
+      for (int row = 0; row < rows; ++row) {
+        switch (any(1, 10) <= records ? any(0, 3) : -1) {
+          case 0:
+            stream.Time(MakePackedTime(2004, 3, any(1, 28), any(0, 23), any(0, 59), any(0, 59)));
+            break;
+          case 1:
+            stream.Odometer(static_cast<std::uint32_t>(any(0, 1 << 30)));
+            break;
+          case 2:
+            stream.Place(std::string(static_cast<std::size_t>(any(1, 30)), 'a' + any(0, 25)));
+            break;
+          case 3:
+            stream.Event(static_cast<std::uint8_t>(any(0, 3)));
+            break;
+          default:
+            break;
+        }
+        stream.Speed(any(0, 9) == 0 ? any(150, 255) : any(0, 149), any(1, 4));
+      }
+      PutImage(journey, stream.FillTo(kImageSize));
+      view.SetScrollPosition(any(0, 3) == 0 ? 0 : any(0, 40));
+      state.CursorRow = any(0, 2) == 0 ? any(chart::kTopY, 400) : 0;
+      ChartState first = state;
+      journey.RepaintNeeded = true;
+      ASSERT_TRUE(RepaintGraph(journey, state, redrawn));
+      QtChartSurface fresh;
+      journey.RepaintNeeded = true;
+      ASSERT_TRUE(RepaintGraph(journey, first, fresh));
+      ASSERT_EQ(redrawn.picture(), fresh.picture());
+    }
+  }
 }
 
 TEST_F(ChartQt, BackgroundFileIsReloadedAndItsLossIsBridged) {
