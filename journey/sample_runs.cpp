@@ -27,6 +27,17 @@ struct Tally {
   bool ended = false;
 };
 
+#ifdef __SSE2__
+// The largest of sixteen bytes.
+inline std::uint8_t LargestByte(__m128i m) {
+  m = _mm_max_epu8(m, _mm_srli_si128(m, 8));
+  m = _mm_max_epu8(m, _mm_srli_si128(m, 4));
+  m = _mm_max_epu8(m, _mm_srli_si128(m, 2));
+  m = _mm_max_epu8(m, _mm_srli_si128(m, 1));
+  return static_cast<std::uint8_t>(_mm_cvtsi128_si32(m));
+}
+#endif
+
 #ifdef VANTORA_RUNS_AVX2
 bool HasAvx2() {
   static const bool has = __builtin_cpu_supports("avx2");
@@ -67,12 +78,8 @@ __attribute__((target("avx2"))) void Avx2Steps(const std::uint8_t* data, Tally& 
   __m128i s = _mm_add_epi64(_mm256_castsi256_si128(sums), _mm256_extracti128_si256(sums, 1));
   s = _mm_add_epi64(s, _mm_unpackhi_epi64(s, s));
   t.sum += static_cast<std::uint32_t>(_mm_cvtsi128_si32(s));
-  __m128i m = _mm_max_epu8(_mm256_castsi256_si128(maxima), _mm256_extracti128_si256(maxima, 1));
-  m = _mm_max_epu8(m, _mm_srli_si128(m, 8));
-  m = _mm_max_epu8(m, _mm_srli_si128(m, 4));
-  m = _mm_max_epu8(m, _mm_srli_si128(m, 2));
-  m = _mm_max_epu8(m, _mm_srli_si128(m, 1));
-  t.max = std::max(t.max, static_cast<std::uint8_t>(_mm_cvtsi128_si32(m)));
+  t.max = std::max(t.max, LargestByte(_mm_max_epu8(_mm256_castsi256_si128(maxima),
+                                                   _mm256_extracti128_si256(maxima, 1))));
 }
 #endif
 
@@ -111,11 +118,7 @@ void Sse2Steps(const std::uint8_t* data, Tally& t) {
   t.over += over;
   const __m128i s = _mm_add_epi64(sums, _mm_unpackhi_epi64(sums, sums));
   t.sum += static_cast<std::uint32_t>(_mm_cvtsi128_si32(s));
-  maxima = _mm_max_epu8(maxima, _mm_srli_si128(maxima, 8));
-  maxima = _mm_max_epu8(maxima, _mm_srli_si128(maxima, 4));
-  maxima = _mm_max_epu8(maxima, _mm_srli_si128(maxima, 2));
-  maxima = _mm_max_epu8(maxima, _mm_srli_si128(maxima, 1));
-  t.max = std::max(t.max, static_cast<std::uint8_t>(_mm_cvtsi128_si32(maxima)));
+  t.max = std::max(t.max, LargestByte(maxima));
 }
 #endif
 
