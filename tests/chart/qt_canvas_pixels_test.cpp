@@ -315,6 +315,14 @@ TEST_P(QtCanvasPixels, MixedDrawingAsQPainterDrawsIt) {
       QtCanvas canvas(drawn, QGuiApplication::font());
       PainterCanvas reference(expected);
       int last_y = 50;
+      // The same line on both canvases.
+      const auto line = [&](Rgb colour, int x0, int y0, int x1, int y1) {
+        for (Canvas* c : {static_cast<Canvas*>(&canvas), static_cast<Canvas*>(&reference)}) {
+          c->SetPenColor(colour);
+          c->MoveTo(x0, y0);
+          c->LineTo(x1, y1);
+        }
+      };
       for (int op = 0; op < 40; ++op) {
         switch (pick(0, 5)) {
           case 0:
@@ -334,24 +342,14 @@ TEST_P(QtCanvasPixels, MixedDrawingAsQPainterDrawsIt) {
             const Rgb colour = colours[pick(0, 3)];
             const int y = pick(0, 2) == 0 ? pick(-2, 122) : last_y + pick(0, 12);
             const int x0 = pick(-10, 260);
-            const int x1 = pick(-10, 260);
-            for (Canvas* c : {static_cast<Canvas*>(&canvas), static_cast<Canvas*>(&reference)}) {
-              c->SetPenColor(colour);
-              c->MoveTo(x0, y);
-              c->LineTo(x1, y);
-            }
+            line(colour, x0, y, pick(-10, 260), y);
             break;
           }
           case 4: {
             const Rgb colour = colours[pick(0, 3)];
             const int x = pick(-2, 252);
             const int y0 = pick(-10, 130);
-            const int y1 = pick(-10, 130);
-            for (Canvas* c : {static_cast<Canvas*>(&canvas), static_cast<Canvas*>(&reference)}) {
-              c->SetPenColor(colour);
-              c->MoveTo(x, y0);
-              c->LineTo(x, y1);
-            }
+            line(colour, x, y0, x, pick(-10, 130));
             break;
           }
           case 5:
