@@ -38,8 +38,11 @@ std::string_view Trim(std::string_view s) {
   return TrimRight(TrimLeft(s));
 }
 
+// Asked of every value's data: most data is told apart by its first letter, without a call.
 bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
-  return s.size() >= prefix.size() && RegistryNamesEqual(s.substr(0, prefix.size()), prefix);
+  return s.size() >= prefix.size() &&
+         FoldRegistryNameByte(s.front()) == FoldRegistryNameByte(prefix.front()) &&
+         RegistryNamesEqual(s.substr(0, prefix.size()), prefix);
 }
 
 int HexDigit(char c) {
