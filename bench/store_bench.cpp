@@ -100,8 +100,8 @@ void BM_StoreRead(benchmark::State& state) {
   Report(state, seconds, f.text.size());
 }
 
-// One read of a setting that is there, the store's middle one: its key opened, then its
-// value read.
+// One read of a setting that is there, the store's middle one, at its key's path: where one
+// key holds all the values, the name is compared with each of them.
 void BM_StoreReadPresent(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   const auto shape = static_cast<Shape>(state.range(1));

@@ -47,11 +47,12 @@ using Mode = int;
 // library's file streams and directory walks into the Windows programs.
 // Windows has no links to keep apart from their targets and no owner besides
 // the read-only flag, so stat says all that is asked.
-bool MayReplace(const FileName& name, std::optional<Mode>& mode) {
+// A file this user may write has no mode but the one the new file is made with, so none
+// is passed on: that would be two more calls for nothing.
+bool MayReplace(const FileName& name, std::optional<Mode>&) {
   struct _stat64 st {};
   if (_wstat64(name.c_str(), &st) != 0) return errno == ENOENT || errno == ENOTDIR;
   if ((st.st_mode & _S_IFMT) != _S_IFREG) return false;
-  mode = st.st_mode & (_S_IREAD | _S_IWRITE);
   return (st.st_mode & _S_IWRITE) != 0;
 }
 

@@ -441,6 +441,19 @@ std::unique_ptr<RegistryKey> FileRegistryStore::OpenKey(RegistryRoot root, std::
   return std::make_unique<FileKey>(std::move(files), std::move(*names), std::move(opened));
 }
 
+KeyValueRead FileRegistryStore::ReadKeyValue(RegistryRoot root, std::string_view path,
+                                             std::string_view name, RegistryValue& value) {
+  // One pass over the text with the name known: opening the key first would pass over it
+  // once for the key and again over the key's sections for the value.
+  const auto names = StorablePath(path);
+  if (!names) return KeyValueRead::NoKey;
+  auto read = LookUp(FilesOf(Folder(), root), *names, name);
+  if (!read || !read->found.key_exists) return KeyValueRead::NoKey;
+  if (!read->found.value) return KeyValueRead::Absent;
+  value = std::move(*read->found.value);
+  return KeyValueRead::Ok;
+}
+
 bool FileRegistryStore::DeleteKeyTree(RegistryRoot root, std::string_view path) {
   auto names = StorablePath(path);
   if (!names || names->empty()) return false;  // a root cannot be deleted

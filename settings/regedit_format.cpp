@@ -38,8 +38,11 @@ std::string_view Trim(std::string_view s) {
   return TrimRight(TrimLeft(s));
 }
 
+// Asked of every value's data: most data is told apart by its first letter, without a call.
 bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
-  return s.size() >= prefix.size() && RegistryNamesEqual(s.substr(0, prefix.size()), prefix);
+  return s.size() >= prefix.size() &&
+         FoldRegistryNameByte(s.front()) == FoldRegistryNameByte(prefix.front()) &&
+         RegistryNamesEqual(s.substr(0, prefix.size()), prefix);
 }
 
 int HexDigit(char c) {
@@ -372,6 +375,8 @@ class KeyLookup {
             std::optional<std::string_view> value_name)
       : root_name_(root_name), key_(JoinKeyPath(path)), value_name_(value_name) {
     result_.key_exists = path.empty();  // the root is always there
+    if (value_name_ && !value_name_->empty())
+      last_folded_ = FoldRegistryNameByte(value_name_->back());
   }
 
   std::string_view RootName() const { return root_name_; }
@@ -393,8 +398,12 @@ class KeyLookup {
     }
   }
   bool InKey() const { return in_key_; }
+  // Most names of a key differ from the asked one in their length or their last letter
+  // (numbered names do): those are told apart here, without a call.
   bool Wants(std::string_view name) const {
-    return at_key_ && value_name_ && RegistryNamesEqual(name, *value_name_);
+    return at_key_ && value_name_ && name.size() == value_name_->size() &&
+           (name.empty() || FoldRegistryNameByte(name.back()) == last_folded_) &&
+           RegistryNamesEqual(name, *value_name_);
   }
   void SetValue(std::string_view, RegistryValue&& value) { result_.value = std::move(value); }
   void RemoveValue(std::string_view name) {
@@ -426,8 +435,9 @@ class KeyLookup {
   std::string_view root_name_;
   std::string key_;  // the asked path, joined
   std::optional<std::string_view> value_name_;
-  bool in_key_ = false;  // after a section, not after a deletion
-  bool at_key_ = false;  // in a section of the asked key
+  unsigned char last_folded_ = 0;  // of the asked value's name
+  bool in_key_ = false;            // after a section, not after a deletion
+  bool at_key_ = false;            // in a section of the asked key
   Regedit4Lookup result_;
 };
 

@@ -38,6 +38,8 @@ static_assert(kFold['O'] == 'o' && kFold[0xD5] == 0xF5 && kFold[0x8A] == 0x9A); 
 
 }  // namespace
 
+constinit const std::array<unsigned char, 256> kRegistryNameFold = kFold;
+
 bool SplitKeyPathViews(std::string_view path, std::vector<std::string_view>& names) {
   names.clear();
   if (!path.empty() && path.front() == '\\') path.remove_prefix(1);

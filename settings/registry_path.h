@@ -1,6 +1,7 @@
 // Splitting registry key paths into their key names.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <span>
@@ -26,6 +27,12 @@ std::string JoinKeyPath(std::span<const std::string> names);
 
 // Registry names compare without regard to case (ASCII and the Windows-1250 letters).
 bool RegistryNamesEqual(std::string_view a, std::string_view b);
+
+// Each byte's lower case, as RegistryNamesEqual compares it.
+extern const std::array<unsigned char, 256> kRegistryNameFold;
+inline unsigned char FoldRegistryNameByte(char c) {
+  return kRegistryNameFold[static_cast<unsigned char>(c)];
+}
 
 // An order of names under which exactly the names RegistryNamesEqual holds equal are
 // equivalent: the bytes of the lowered names, compared as unsigned.

@@ -28,16 +28,16 @@ enum class TextRead { Text, NoKey, Unreadable };
 // Opens the key without creating it and reads the value as text, up to its first zero
 // byte. An absent value is the empty text.
 TextRead ReadText(std::string_view path, std::string_view name, std::string& text) {
-  const auto key = CurrentRegistryStore().OpenKey(RegistryRoot::LocalMachine, path, false);
-  if (!key) return TextRead::NoKey;
   RegistryValue value;
-  switch (key->ReadValue(name, value)) {
-    case ReadStatus::Absent:
+  switch (CurrentRegistryStore().ReadKeyValue(RegistryRoot::LocalMachine, path, name, value)) {
+    case KeyValueRead::NoKey:
+      return TextRead::NoKey;
+    case KeyValueRead::Absent:
       text.clear();
       return TextRead::Text;
-    case ReadStatus::Failed:
+    case KeyValueRead::Failed:
       return TextRead::Unreadable;
-    case ReadStatus::Ok:
+    case KeyValueRead::Ok:
       break;
   }
   // An expandable string is read as it is stored, its variables not replaced.

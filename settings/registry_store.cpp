@@ -32,6 +32,21 @@ bool RegistryKey::WriteString(std::string_view name, std::string_view text) {
   return WriteValue(name, RegistryValue{kRegSz, std::move(data)});
 }
 
+KeyValueRead RegistryStore::ReadKeyValue(RegistryRoot root, std::string_view path,
+                                         std::string_view name, RegistryValue& value) {
+  const auto key = OpenKey(root, path, false);
+  if (!key) return KeyValueRead::NoKey;
+  switch (key->ReadValue(name, value)) {
+    case ReadStatus::Ok:
+      return KeyValueRead::Ok;
+    case ReadStatus::Absent:
+      return KeyValueRead::Absent;
+    case ReadStatus::Failed:
+      break;
+  }
+  return KeyValueRead::Failed;
+}
+
 RegistryStore& CurrentRegistryStore() {
   return g_store != nullptr ? *g_store : PlatformStore();
 }

@@ -31,6 +31,9 @@ struct RegistryValue {
 
 enum class ReadStatus { Ok, Absent, Failed };
 
+// A value read at a key's path: NoKey where the key cannot be opened for reading.
+enum class KeyValueRead { Ok, Absent, NoKey, Failed };
+
 // An open key. Closing it is destroying it. An empty value name is the key's default value.
 class RegistryKey {
  public:
@@ -64,6 +67,11 @@ class RegistryStore {
   // Deletes the key with its values and all its sub-keys, the deepest first. True exactly
   // when the key itself was deleted.
   virtual bool DeleteKeyTree(RegistryRoot root, std::string_view path) = 0;
+  // The value of that name at the key of path, as OpenKey(root, path, false) and then the
+  // key's ReadValue give it (NoKey where OpenKey gives null). A store that can answer in
+  // one go, without opening the key first, does.
+  virtual KeyValueRead ReadKeyValue(RegistryRoot root, std::string_view path, std::string_view name,
+                                    RegistryValue& value);
 };
 
 // The store every settings function uses: the one set last, else the platform's own

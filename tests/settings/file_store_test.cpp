@@ -105,6 +105,53 @@ TEST_F(FileStoreTest, AKeyOpenedForReadingAnswersItsFirstReadFromItsOpening) {
   EXPECT_EQ(value, SzValue("edited"));
 }
 
+// A setting's read in one go gives what opening its key and then reading the value gives,
+// for every kind of store and every kind of answer.
+TEST_F(FileStoreTest, AValueReadInOneGoAnswersAsTheOpenedKeyDoes) {
+  const std::optional<std::string> stores[] = {
+      std::nullopt,  // no file
+      "",
+      "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\A]\n\"N\"=\"a\"\n@=\"default\"\n\"D\"=dword:00000002\n"
+      "\n[HKEY_LOCAL_MACHINE\\A\\B\\C]\n\"N\"=\"c\"\n\n",
+      // Later sections, deletions and removed values override earlier ones.
+      "REGEDIT4\n[HKEY_LOCAL_MACHINE\\A]\n\"N\"=\"old\"\n\"M\"=\"m\"\n"
+      "[HKEY_LOCAL_MACHINE\\a]\n\"n\"=\"new\"\n\"M\"=-\n"
+      "[-HKEY_LOCAL_MACHINE\\A\\B]\n[HKEY_LOCAL_MACHINE\\A\\B\\C]\n",
+      "REGEDIT4\n[HKEY_LOCAL_MACHINE\\A\\B]\n\"N\"=\"b\"\n[-HKEY_LOCAL_MACHINE\\A]\n",
+      // A line far from the key that does not parse.
+      "REGEDIT4\n[HKEY_LOCAL_MACHINE\\A]\n\"N\"=\"a\"\n[HKEY_LOCAL_MACHINE\\Z]\n\"N\"=hex:4g\n",
+  };
+  const char* const paths[] = {"\\A", "A",  "\\a\\b", "\\A\\B",  "\\A\\B\\C",
+                               "\\Z", "\\", "",       "\\A\\\\B"};
+  const char* const names[] = {"N", "n", "M", "", "D", "Missing"};
+  RegistryStore& store = registry_.Store();
+  int answers[4] = {};
+  for (const bool read_only : {false, true}) {
+    for (const auto& text : stores) {
+      fs::remove(LmFile());
+      if (text) WriteFileBytes(LmFile(), *text);
+      if (read_only && text) fs::permissions(LmFile(), fs::perms::owner_read);
+      for (const char* path : paths) {
+        for (const char* name : names) {
+          SCOPED_TRACE(std::string(read_only ? "read-only " : "") + "store " +
+                       (text ? "\"" + *text + "\"" : "none") + ", key \"" + path + "\", value \"" +
+                       name + "\"");
+          RegistryValue expected{99, "unset"}, got{99, "unset"};
+          const KeyValueRead want = store.RegistryStore::ReadKeyValue(kLm, path, name, expected);
+          ASSERT_EQ(store.ReadKeyValue(kLm, path, name, got), want);
+          EXPECT_EQ(got, expected);
+          ++answers[static_cast<int>(want)];
+        }
+      }
+      if (text) fs::permissions(LmFile(), fs::perms::owner_all);
+    }
+  }
+  // Every answer is reached but Failed, which a key of this store never gives.
+  EXPECT_GT(answers[static_cast<int>(KeyValueRead::Ok)], 10);
+  EXPECT_GT(answers[static_cast<int>(KeyValueRead::Absent)], 10);
+  EXPECT_GT(answers[static_cast<int>(KeyValueRead::NoKey)], 10);
+}
+
 TEST_F(FileStoreTest, AMissingFileIsAnEmptyRootUntilTheFirstWrite) {
   EXPECT_FALSE(ReadSharedBool("MraFileAssociation", false));
   EXPECT_FALSE(registry_.KeyExists(kLm, "\\SOFTWARE"));
