@@ -41,7 +41,9 @@ Form1Window::Form1Window(const StartOptions& options, QWidget* parent,
       surface_(
           [this](const QImage& picture) {
             shown_picture_ = picture;
-            Graph->setPixmap(QPixmap::fromImage(picture));
+            // Graph is made a ChartLabel (BuildComponents).
+            static_cast<ChartLabel*>(Graph)->ShowPicture(QPixmap::fromImage(picture),
+                                                         surface_.Changed());
           },
           bitmap_resource),
       bitmap_resource_(bitmap_resource) {

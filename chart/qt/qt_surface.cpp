@@ -7,6 +7,7 @@
 #include <cstring>
 #include <span>
 #include <utility>
+#include <vector>
 
 #include "chart/qt/qt_canvas.h"
 
@@ -16,6 +17,23 @@ static void RegisterChartResources() {
 }
 
 namespace vantora {
+namespace {
+
+// Each run of chunks set in `bits`, as the pixels left to right - 1 of a row
+// `width` wide.
+template <class Run>
+void ForEachRun(std::uint64_t bits, int width, const Run& run) {
+  while (bits != 0) {
+    const int first = std::countr_zero(bits);
+    const int end = first + std::countr_one(bits >> first);
+    bits = end == 64 ? 0 : bits & (~std::uint64_t{0} << end);
+    const int left = first * DrawnChunks::kChunk;
+    if (left >= width) return;
+    run(left, std::min(end * DrawnChunks::kChunk, width));
+  }
+}
+
+}  // namespace
 
 QtChartSurface::QtChartSurface(ShowPicture show, QString resource)
     : resource_(std::move(resource)), show_(std::move(show)) {
@@ -66,14 +84,9 @@ bool QtChartSurface::Put(const Bitmap* background) {
       if (run > 0) std::memcpy(run_to, run_from, run * sizeof(*to));
     };
     for (int y = 0; y < background->height; ++y) {
-      std::uint64_t bits = again ? drawn.rows[static_cast<std::size_t>(y)] : ~std::uint64_t{0};
-      while (bits != 0) {
-        const int first = std::countr_zero(bits);
-        const int last = first + std::countr_one(bits >> first);
-        bits = last == 64 ? 0 : bits & (~std::uint64_t{0} << last);
-        const int left = first * DrawnChunks::kChunk;
-        if (left >= width) break;
-        const int right = std::min(last * DrawnChunks::kChunk, width);
+      const std::uint64_t bits =
+          again ? drawn.rows[static_cast<std::size_t>(y)] : ~std::uint64_t{0};
+      ForEachRun(bits, width, [&](int left, int right) {
         std::uint32_t* out = to + y * to_stride + left;
         const std::uint32_t* in = from + static_cast<std::ptrdiff_t>(y) * width + left;
         if (out == run_to + run && in == run_from + run) {
@@ -84,7 +97,7 @@ bool QtChartSurface::Put(const Bitmap* background) {
           run_from = in;
           run = static_cast<std::size_t>(right - left);
         }
-      }
+      });
     }
     copy();
   }
@@ -121,7 +134,45 @@ void QtChartSurface::Draw(const std::function<void(Canvas& canvas)>& draw) {
 }
 
 void QtChartSurface::Show() {
+  std::swap(handed_[0], handed_[1]);
+  Handed& last = handed_[0];
+  last.size = pictures_[current_].size();
+  last.drawn = drawn_[current_];
+  last.holds = holds_[current_];
+  last.decodes = holds_decodes_[current_];
   if (show_) show_(pictures_[current_]);
+}
+
+// Both pictures are their background wherever neither was drawn on.
+QRegion QtChartSurface::Changed() const {
+  const Handed& last = handed_[0];
+  const Handed& before = handed_[1];
+  if (last.size != before.size || last.drawn.all || before.drawn.all || last.holds == nullptr ||
+      last.holds != before.holds || last.decodes != before.decodes ||
+      last.drawn.rows.size() != before.drawn.rows.size()) {
+    return QRegion(QRect(QPoint(), last.size));
+  }
+  // Bands of rows drawn on in the same chunks, each a rectangle a run of
+  // chunks, in the order QRegion keeps its own.
+  std::vector<QRect> rects;
+  const int width = last.size.width();
+  const int height = static_cast<int>(last.drawn.rows.size());
+  const auto chunks = [&](int y) {
+    const auto row = static_cast<std::size_t>(y);
+    return last.drawn.rows[row] | before.drawn.rows[row];
+  };
+  for (int top = 0; top < height;) {
+    const std::uint64_t band = chunks(top);
+    int bottom = top + 1;
+    while (bottom < height && chunks(bottom) == band) ++bottom;
+    ForEachRun(band, width, [&](int left, int right) {
+      rects.emplace_back(left, top, right - left, bottom - top);
+    });
+    top = bottom;
+  }
+  QRegion changed;
+  changed.setRects(rects.data(), static_cast<int>(rects.size()));
+  return changed;
 }
 
 }  // namespace vantora

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QImage>
+#include <QRegion>
 #include <QString>
 #include <functional>
 
@@ -31,6 +32,11 @@ class QtChartSurface : public ChartSurface {
   // Graph's), null before any background has loaded.
   const QImage& picture() const { return pictures_[current_]; }
 
+  // Where the picture handed over last may differ from the one handed over
+  // before it: all of it when that is not known. A viewer that shows the
+  // earlier picture needs to repaint this part only.
+  QRegion Changed() const;
+
  private:
   // Copies a kept background into the picture, only where it was drawn on if
   // the picture held it before; false for none.
@@ -45,6 +51,15 @@ class QtChartSurface : public ChartSurface {
   DrawnChunks drawn_[2];
   const Bitmap* holds_[2] = {nullptr, nullptr};
   std::uint64_t holds_decodes_[2] = {0, 0};
+  // A picture handed over: its size, its background, and where it was drawn on.
+  struct Handed {
+    QSize size;
+    DrawnChunks drawn;
+    const Bitmap* holds = nullptr;
+    std::uint64_t decodes = 0;
+  };
+  // The last one and the one before it.
+  Handed handed_[2];
   KeptBackgrounds kept_;
   QString resource_;
   ShowPicture show_;

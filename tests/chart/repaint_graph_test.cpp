@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QFontMetrics>
+#include <QRegion>
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "chart/chart_geometry.h"
@@ -38,6 +41,24 @@ using test::Range;
 std::vector<int> RowPixels(const QImage& image, int y, QRgb colour, int from = 280, int to = 599) {
   return test::RowWhere(from, to, image.width(),
                         [&](int x) { return image.pixel(x, y) == colour; });
+}
+
+// The pixels in which two pictures of the same size differ outside `changed`.
+int DifferingOutside(const QImage& before, const QImage& after, const QRegion& changed) {
+  std::vector<char> inside(static_cast<std::size_t>(after.width()) * after.height(), 0);
+  for (const QRect& rect : changed& after.rect()) {
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+      std::fill_n(inside.begin() + y * after.width() + rect.left(), rect.width(), 1);
+    }
+  }
+  int count = 0;
+  for (int y = 0; y < after.height(); ++y) {
+    for (int x = 0; x < after.width(); ++x) {
+      count += !inside[static_cast<std::size_t>(y * after.width() + x)] &&
+               before.pixel(x, y) != after.pixel(x, y);
+    }
+  }
+  return count;
 }
 
 class ChartQtPixels : public ChartQt, public ::testing::WithParamInterface<test::ChartPixelCase> {};
@@ -172,7 +193,8 @@ TEST_F(ChartQt, HandedPictureIsNotChangedByLaterRedraws) {
 // picture drew; each must still give what a surface drawing for the first
 // time gives. Screens of random records, cursor rows and scroll positions,
 // with the picture handed over kept (the surface draws into its other one)
-// or let go (it draws into the same one again).
+// or let go (it draws into the same one again). What it says has changed
+// since the picture handed over before holds every pixel that did.
 TEST_F(ChartQt, EveryRedrawGivesWhatAFirstRedrawGives) {
   std::mt19937 random(20);
   const auto any = [&random](int from, int to) {
@@ -181,7 +203,19 @@ TEST_F(ChartQt, EveryRedrawGivesWhatAFirstRedrawGives) {
   for (const bool keep_shown : {true, false}) {
     SCOPED_TRACE(keep_shown ? "handed-over picture kept" : "handed-over picture let go");
     QImage last;
-    QtChartSurface redrawn{[&](const QImage& shown) { last = keep_shown ? shown : QImage(); }};
+    QImage before;
+    int partly = 0;
+    QtChartSurface redrawn{[&](const QImage& shown) {
+      const QRegion changed = redrawn.Changed();
+      if (before.size() == shown.size()) {
+        EXPECT_EQ(DifferingOutside(before, shown, changed), 0);
+      } else {
+        EXPECT_EQ(changed, QRegion(shown.rect()));
+      }
+      partly += changed != QRegion(shown.rect());
+      before = shown.copy();
+      last = keep_shown ? shown : QImage();
+    }};
     for (int screen = 0; screen < 40; ++screen) {
       SCOPED_TRACE(screen);
       MraBuilder stream;
@@ -219,6 +253,7 @@ TEST_F(ChartQt, EveryRedrawGivesWhatAFirstRedrawGives) {
       ASSERT_TRUE(RepaintGraph(journey, first, fresh));
       ASSERT_EQ(redrawn.picture(), fresh.picture());
     }
+    EXPECT_GT(partly, 20);
   }
 }
 
@@ -249,11 +284,51 @@ TEST_F(ChartQt, ABackgroundChangingBetweenRedrawsShowsTheLastWholeOne) {
   for (const test::BackgroundChange& step : changes.steps()) {
     SCOPED_TRACE(step.name);
     ASSERT_TRUE(step.change());
+    const QImage before = picture().copy();
     journey.RepaintNeeded = true;
     ASSERT_TRUE(Redraw());
     EXPECT_EQ(test::FromImage(picture()), *step.shown);
+    if (before.size() == picture().size()) {
+      EXPECT_EQ(DifferingOutside(before, picture(), surface.Changed()), 0);
+    }
   }
   EXPECT_TRUE(view.messages().empty());
+}
+
+// What a redraw says it changed, when its background is another than the one
+// before: one kept already, the same file written again, one of another size.
+TEST_F(ChartQt, ANewBackgroundChangesTheWholePicture) {
+  PutImage(journey, MraBuilder().Speeds({10, 20}));
+  ASSERT_TRUE(Redraw());
+  const auto use = [this](Background source) {
+    return [this, source] {
+      state.BackgroundSource = source;
+      return true;
+    };
+  };
+  const std::pair<const char*, std::function<bool()>> steps[] = {
+      {"the built-in one", use(Background::Resource)},
+      {"the file, kept", use(Background::File)},
+      {"the built-in one, kept", use(Background::Resource)},
+      {"the file again", use(Background::File)},
+      {"the file written again",
+       [this] { return WritePlainBitmap(BackgroundFile(), qRgb(90, 100, 140)); }},
+      {"narrower", [this] { return WritePlainBitmap(BackgroundFile(), kGrey, 500, 400); }},
+      {"as wide again", [this] { return WritePlainBitmap(BackgroundFile(), kGrey); }},
+  };
+  for (const auto& [name, change] : steps) {
+    SCOPED_TRACE(name);
+    const QImage before = picture().copy();
+    ASSERT_TRUE(change());
+    journey.RepaintNeeded = true;
+    ASSERT_TRUE(Redraw());
+    EXPECT_NE(before, picture());
+    if (before.size() == picture().size()) {
+      EXPECT_EQ(DifferingOutside(before, picture(), surface.Changed()), 0);
+    } else {
+      EXPECT_EQ(surface.Changed(), QRegion(picture().rect()));
+    }
+  }
 }
 
 TEST_F(ChartQt, WithoutBackgroundTheReadoutStillWorks) {

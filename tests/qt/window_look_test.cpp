@@ -6,13 +6,17 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyleOptionSlider>
 #include <QTest>
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
+#include <utility>
 
 #include "qt/application.h"
 #include "qt/form1_window.h"
@@ -383,6 +387,70 @@ class WindowLookTest : public QObject {
     const QImage recoloured = paint(&plain);
     QVERIFY(DifferingPixels(recoloured, own) > 0);
     QCOMPARE(DifferingPixels(paint(banded), recoloured), 0);
+  }
+
+  // A new picture repaints only where it differs from the one before: what is
+  // on screen is still the picture, step after step, and after two pictures
+  // with no paint between them.
+  void chartOnScreenIsThePictureAtEveryStep() {
+    auto form = WindowWith("sample.mra");
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    form->Timer1->stop();
+    QLabel* graph = form->Graph;
+    const auto redraw = [&form] {
+      QVERIFY(form->Logic().journey.RepaintNeeded);
+      form->Logic().Timer1Timer();
+    };
+    const auto key = [&](Qt::Key key) {
+      QTest::keyClick(graph, key);
+      redraw();
+    };
+    const std::pair<const char*, std::function<void()>> steps[] = {
+        {"first picture", redraw},
+        {"page down", [&] { key(Qt::Key_PageDown); }},
+        {"page down again", [&] { key(Qt::Key_PageDown); }},
+        {"page up", [&] { key(Qt::Key_PageUp); }},
+        {"two pictures, one paint",
+         [&] {
+           key(Qt::Key_PageDown);
+           key(Qt::Key_Down);
+         }},
+        {"a cursor row",
+         [&] {
+           QTest::mousePress(graph, Qt::LeftButton, {}, QPoint(400, 120));
+           redraw();
+         }},
+        {"end", [&] { key(Qt::Key_End); }},
+        {"home", [&] { key(Qt::Key_Home); }},
+    };
+    struct Painted : QObject {
+      bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) region += static_cast<QPaintEvent*>(event)->region();
+        return false;
+      }
+      QRegion region;
+    } painted;
+    graph->installEventFilter(&painted);
+    int partly = 0;
+    const QPoint at = graph->mapTo(form.get(), QPoint());
+    for (const auto& [name, step] : steps) {
+      painted.region = QRegion();
+      step();
+      QCoreApplication::processEvents();
+      qint64 area = 0;
+      for (const QRect& rect : painted.region) area += qint64{rect.width()} * rect.height();
+      partly += area > 0 && area < qint64{graph->width()} * graph->height() / 2;
+      const QImage picture = graph->pixmap().toImage();
+      const QImage screen =
+          form->screen()
+              ->grabWindow(form->winId(), at.x(), at.y(), picture.width(), picture.height())
+              .toImage()
+              .convertToFormat(picture.format());
+      QVERIFY2(screen.size() == picture.size(), name);
+      QVERIFY2(DifferingPixels(screen, picture) == 0, name);
+    }
+    QVERIFY(partly >= 4);
   }
 
   // A page step repaints the chart and the scroll bar, not the window behind them.
