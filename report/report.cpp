@@ -197,6 +197,17 @@ class JsonOut {
     fill(scratch_);
     return Cp1250(scratch_);
   }
+  // A label text that `put` writes in UTF-8 (label_charset.h): the interface's texts, times
+  // and figures, none of which holds a byte that JSON escapes.
+  template <class Put>
+  JsonOut& Label(Put&& put) {
+    char* at = Separate(Room(kLabelRoom + 2));
+    *at++ = '"';
+    at = put(at);
+    *at++ = '"';
+    Done(at);
+    return *this;
+  }
   JsonOut& Number(std::int64_t n) {
     char* at = Separate(Room(24));
     Done(std::to_chars(at, at + 21, n).ptr);
@@ -364,13 +375,14 @@ void AppendJson(std::string& out, const FileReport& r) {
     j.Open('{');
     j.Key("AvgSpeed").Number(u.AvgSpeed).Key("EndOdometer").Number(u.EndOdometer);
     j.Key("FromPlace").Cp1250(u.FromPlace.data());
-    j.Key("Label2").Cp1250With([&](std::string& s) { AppendTripStart(s, u); });
-    j.Key("Label3").Cp1250With([&](std::string& s) { AppendTripDuration(s, u); });
-    j.Key("Label4").Cp1250With([&](std::string& s) { AppendTripMaximum(s, u); });
-    j.Key("Label5").Cp1250With([&](std::string& s) { AppendTripAverage(s, u); });
-    j.Key("Label6").Cp1250With([&](std::string& s) { AppendTripLength(s, u); });
+    constexpr Charset kUtf8 = Charset::Utf8;
+    j.Key("Label2").Label([&](char* at) { return PutTripStart<kUtf8>(at, u); });
+    j.Key("Label3").Label([&](char* at) { return PutTripDuration<kUtf8>(at, u); });
+    j.Key("Label4").Label([&](char* at) { return PutTripMaximum<kUtf8>(at, u); });
+    j.Key("Label5").Label([&](char* at) { return PutTripAverage<kUtf8>(at, u); });
+    j.Key("Label6").Label([&](char* at) { return PutTripLength<kUtf8>(at, u); });
     j.Key("MaxSpeed").Number(u.MaxSpeed);
-    j.Key("OverLimit").Cp1250With([&](std::string& s) { AppendOverLimitText(s, t.over_limit); });
+    j.Key("OverLimit").Label([&](char* at) { return PutOverLimitText<kUtf8>(at, t.over_limit); });
     j.Key("OverLimitSeconds").Number(t.over_limit.seconds);
     j.Key("SampleCount").Number(u.SampleCount).Key("ScrollBar1").Number(t.ScrollBar1);
     j.Key("StartOdometer").Number(u.StartOdometer).Key("StartPos").Number(u.StartPos);
