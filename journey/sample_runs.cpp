@@ -18,16 +18,7 @@ namespace vantora {
 
 namespace {
 
-// What the steps of a run added up, from where they began to `q`: returned in registers,
-// not through memory, as each run is measured by one call. The steps stop where the run
-// ends or where fewer bytes are left than a step takes; the next steps start from `q`.
-struct Tally {
-  std::uint32_t q;
-  std::uint32_t sum = 0;
-  std::uint32_t over = 0;
-  std::uint8_t max = 0;
-};
-static_assert(sizeof(Tally) == 16);
+using Tally = sample_runs_detail::Tally;
 
 #ifdef __SSE2__
 // The largest of sixteen bytes.
@@ -119,7 +110,9 @@ Tally Sse2Steps(const std::uint8_t* data, std::uint32_t q) {
 
 }  // namespace
 
-SampleRunFigures MeasureSampleRun(const Image& image, std::uint32_t q) {
+namespace sample_runs_detail {
+
+Tally MeasureSteps(const Image& image, std::uint32_t q) {
   const std::uint8_t* data = image.data();
   Tally t{q};
   // Each kind of step goes on where the wider one stopped short of the image's end; after
@@ -133,20 +126,22 @@ SampleRunFigures MeasureSampleRun(const Image& image, std::uint32_t q) {
 #ifdef VANTORA_RUNS_AVX2
   if (HasAvx2()) {
     add(Avx2Steps(data, t.q));
-    if (t.q + 32 <= kImageSize) return {{t.q, t.sum, t.max}, t.over};
+    if (t.q + 32 <= kImageSize) return t;
   }
 #endif
 #ifdef __SSE2__
   add(Sse2Steps(data, t.q));
-  if (t.q + 16 <= kImageSize) return {{t.q, t.sum, t.max}, t.over};
+  if (t.q + 16 <= kImageSize) return t;
 #endif
   // The image's last bytes, or all of them without SSE2.
   for (; t.q < kImageSize && IsSample(data[t.q]); ++t.q) {
     t.sum += data[t.q];
-    t.max = std::max(t.max, data[t.q]);
+    t.max = std::max<std::uint32_t>(t.max, data[t.q]);
     t.over += data[t.q] > kSpeedLimit;
   }
-  return {{t.q, t.sum, t.max}, t.over};
+  return t;
 }
+
+}  // namespace sample_runs_detail
 
 }  // namespace vantora
