@@ -34,7 +34,9 @@ char* PutOverLimitText(char* at, const OverLimit& o) {
                     In<C, kOverLimitTail>().size() + 32 + 16 <=
                 kLabelRoom);
   at = PutBytes(at, In<C, kOverLimitHead>());
-  at = PutText<C>(at, FormatDuration(o.seconds));
+  char duration[kDurationRoom];
+  const char* const end = PutDuration(duration, o.seconds);
+  at = PutText<C>(at, std::string_view(duration, static_cast<std::size_t>(end - duration)));
   at = PutBytes(at, In<C, kOverLimitShare>());
   const std::uint32_t tenths = OverLimitShareTenths(o);
   at = PutDecimal(at, tenths / 10);

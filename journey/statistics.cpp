@@ -125,7 +125,10 @@ char* PutTripStart(char* at, const UtRecord& r) {
 
 template <Charset C>
 char* PutTripDuration(char* at, const UtRecord& r) {
-  return PutFormat<C, texts::kTripDuration>(at, FormatDuration(r.SampleCount));
+  char duration[kDurationRoom];
+  const char* const end = PutDuration(duration, r.SampleCount);
+  return PutFormat<C, texts::kTripDuration>(
+      at, std::string_view(duration, static_cast<std::size_t>(end - duration)));
 }
 
 template <Charset C>
