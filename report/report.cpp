@@ -40,6 +40,7 @@ class ReportView final : public MemoryView {
  public:
   void ClearList() override {}
   void AppendListItem(std::string_view) override {}
+  bool KeepsListItems() const override { return false; }
 };
 
 }  // namespace
