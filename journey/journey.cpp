@@ -36,7 +36,11 @@ void Journey::StartUp(const std::optional<FileName>& first_argument) {
   InitEventTexts(Events);
   view_.SetScrollMaximum(kScrollMaximum);
   view_.SetCaption(Text(texts::kNoFileCaption));
-  ResetImage();
+  // The start-up image is filler throughout. Its fill waits for the command-line load: one
+  // that reaches its rotation writes every byte of the image, and nothing reads it before
+  // then (the start-up figures need no pass over it). A load that shows a box or stops
+  // short fills it first, so that a redraw while the box is up shows the start-up image.
+  image_fill_due_ = true;
   ResetTrips();
   RepaintNeeded = true;
   ShowStartUpFigures();
@@ -45,9 +49,17 @@ void Journey::StartUp(const std::optional<FileName>& first_argument) {
     OpenFromCommandLine = true;
     Open1Click();
   }
+  FillImageIfDue();
+}
+
+void Journey::FillImageIfDue() {
+  if (!image_fill_due_) return;
+  image_fill_due_ = false;
+  ResetImage();
 }
 
 void Journey::FailLoad(const Text& message, std::string_view category, CaptionAfter caption) {
+  FillImageIfDue();
   view_.ShowMessage(message, Caption(category), Buttons::Ok, Icon::None);
   switch (caption) {
     case CaptionAfter::NoFile:
@@ -65,6 +77,7 @@ void Journey::Open1Click() {
     OpenFromCommandLine = false;
     name = CommandLineFile.value_or(FileName());
   } else {
+    FillImageIfDue();
     auto chosen = view_.ChooseOpenFile(texts::kOpenFilter, texts::kOpenFilterIndex);
     if (!chosen) return;
     name = *chosen;
@@ -73,6 +86,7 @@ void Journey::Open1Click() {
   const Text shown_name = Text().Name(name_bytes);
 
   if (!FileExists(name)) {
+    FillImageIfDue();
     // The step shows its message before the caption changes.
     view_.ShowMessage(Text::Format(texts::kNotExists, {shown_name}), Caption(texts::kFileError),
                       Buttons::Ok, Icon::None);
@@ -81,6 +95,7 @@ void Journey::Open1Click() {
   std::string ext(SplitPath(name_bytes).ext);
   LowerAscii(ext.data());
   if (ext != std::string_view(texts::kMraExtension)) {
+    FillImageIfDue();
     view_.ShowMessage(
         Text::Format(texts::kBadExtension, {Text().Name(ext), Text(texts::kMraExtension)}),
         Caption(texts::kDataError), Buttons::Ok, Icon::None);
@@ -108,6 +123,7 @@ void Journey::Open1Click() {
     return FailLoad(Text(texts::kManyMarkers), texts::kError, CaptionAfter::NoFile);
 
   Rotate(staging, marker.first, DataImage);
+  image_fill_due_ = false;  // every byte written
 
   const std::string dump_name = DumpFile ? NameBytes(*DumpFile) : std::string();
   switch (DumpFile ? WriteDump(*DumpFile, DataImage) : DumpOutcome::Ok) {
@@ -172,7 +188,7 @@ void Journey::ListTrips(int listed) {
   ListedTrips = listed;
   trips_written_ = std::max(trips_written_, ListedTrips);
   view_.ClearList();
-  for (int i = 0; i < ListedTrips; ++i) {
+  for (int i = 0; i < ListedTrips && view_.KeepsListItems(); ++i) {
     text_.clear();
     AppendTripItemText(text_, UtTable[i]);
     view_.AppendListItem(text_);

@@ -94,9 +94,12 @@ class Journey {
   // image is the new one; before that the window says no file is open.
   enum class CaptionAfter { NewName, NoFile };
   void FailLoad(const Text& message, std::string_view category, CaptionAfter caption);
+  // The start-up image's fill, when StartUp left it for later (see there).
+  void FillImageIfDue();
 
   JourneyView& view_;
   bool unknown_box_open_ = false;
+  bool image_fill_due_ = false;
   // A load reads its file here; kept between loads so that none allocates.
   Image staging_{};
   // Kept by ShowFigures from its global walk for its trip scan; room kept between loads.

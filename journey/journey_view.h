@@ -24,6 +24,8 @@ class JourneyView {
 
   virtual void ClearList() = 0;
   virtual void AppendListItem(std::string_view cp1250) = 0;
+  // False for a view that drops the items (the report's): their texts are then not made.
+  virtual bool KeepsListItems() const { return true; }
   // Selects without raising the list's click event.
   virtual void SelectListItem(int index) = 0;
   virtual int SelectedListItem() const = 0;

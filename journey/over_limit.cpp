@@ -27,19 +27,28 @@ std::uint32_t OverLimitShareTenths(const OverLimit& o) {
                         : static_cast<std::uint32_t>(std::uint64_t{o.seconds} * 1000u / o.samples);
 }
 
-void AppendOverLimitText(std::string& out, const OverLimit& o) {
-  if (o.samples == 0) {
-    out.append(kOverLimitNone);
-    return;
-  }
-  out.append(kOverLimitHead);
-  out.append(FormatDuration(o.seconds));
-  out.append(kOverLimitShare);
+template <Charset C>
+char* PutOverLimitText(char* at, const OverLimit& o) {
+  if (o.samples == 0) return PutBytes(at, In<C, kOverLimitNone>());
+  static_assert(In<C, kOverLimitHead>().size() + In<C, kOverLimitShare>().size() +
+                    In<C, kOverLimitTail>().size() + 32 + 16 <=
+                kLabelRoom);
+  at = PutBytes(at, In<C, kOverLimitHead>());
+  char duration[kDurationRoom];
+  const char* const end = PutDuration(duration, o.seconds);
+  at = PutText<C>(at, std::string_view(duration, static_cast<std::size_t>(end - duration)));
+  at = PutBytes(at, In<C, kOverLimitShare>());
   const std::uint32_t tenths = OverLimitShareTenths(o);
-  AppendDecimal(out, tenths / 10);
-  out += '.';
-  AppendDecimal(out, tenths % 10);
-  out.append(kOverLimitTail);
+  at = PutDecimal(at, tenths / 10);
+  *at++ = '.';
+  at = PutDecimal(at, tenths % 10);
+  return PutBytes(at, In<C, kOverLimitTail>());
+}
+template char* PutOverLimitText<Charset::Cp1250>(char* at, const OverLimit& o);
+template char* PutOverLimitText<Charset::Utf8>(char* at, const OverLimit& o);
+
+void AppendOverLimitText(std::string& out, const OverLimit& o) {
+  AppendPut(out, [&](char* at) { return PutOverLimitText<Charset::Cp1250>(at, o); });
 }
 
 std::string OverLimitText(const OverLimit& o) {

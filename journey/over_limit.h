@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "journey/label_charset.h"
 #include "journey/records.h"
 #include "journey/statistics.h"
 #include "journey/time_lookup.h"
@@ -39,5 +40,8 @@ std::uint32_t OverLimitShareTenths(const OverLimit& o);
 // cent, rounded down; "130 km/h felett: [Nincs adat]" without a sample. Windows-1250.
 std::string OverLimitText(const OverLimit& o);
 void AppendOverLimitText(std::string& out, const OverLimit& o);
+// The same written at `at` in the charset (room for kLabelRoom bytes); returns the end.
+template <Charset C>
+char* PutOverLimitText(char* at, const OverLimit& o);
 
 }  // namespace vantora

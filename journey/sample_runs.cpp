@@ -18,14 +18,7 @@ namespace vantora {
 
 namespace {
 
-// What the steps have added up so far, and whether the run has ended.
-struct Tally {
-  std::uint32_t q;
-  std::uint32_t sum = 0;
-  std::uint32_t over = 0;
-  std::uint8_t max = 0;
-  bool ended = false;
-};
+using Tally = sample_runs_detail::Tally;
 
 #ifdef __SSE2__
 // The largest of sixteen bytes.
@@ -45,7 +38,7 @@ bool HasAvx2() {
 }
 
 // Thirty-two bytes a step, as the SSE2 steps below.
-__attribute__((target("avx2"))) void Avx2Steps(const std::uint8_t* data, Tally& t) {
+__attribute__((target("avx2"))) Tally Avx2Steps(const std::uint8_t* data, std::uint32_t q) {
   const __m256i limit = _mm256_set1_epi8(static_cast<char>(kMaxSample));
   const __m256i least = _mm256_set1_epi8(static_cast<char>(kSpeedLimit + 1));
   const __m256i zero = _mm256_setzero_si256();
@@ -53,7 +46,7 @@ __attribute__((target("avx2"))) void Avx2Steps(const std::uint8_t* data, Tally& 
       _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21,
                        22, 23, 24, 25, 26, 27, 28, 29, 30, 31);
   __m256i sums = zero, maxima = zero;
-  std::uint32_t q = t.q, over = 0;
+  std::uint32_t over = 0;
   bool ended = false;
   while (q + 32 <= kImageSize) {
     __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + q));
@@ -72,14 +65,11 @@ __attribute__((target("avx2"))) void Avx2Steps(const std::uint8_t* data, Tally& 
     q += step;
     if (ended) break;
   }
-  t.q = q;
-  t.ended = ended;
-  t.over += over;
   __m128i s = _mm_add_epi64(_mm256_castsi256_si128(sums), _mm256_extracti128_si256(sums, 1));
   s = _mm_add_epi64(s, _mm_unpackhi_epi64(s, s));
-  t.sum += static_cast<std::uint32_t>(_mm_cvtsi128_si32(s));
-  t.max = std::max(t.max, LargestByte(_mm_max_epu8(_mm256_castsi256_si128(maxima),
-                                                   _mm256_extracti128_si256(maxima, 1))));
+  return {q, static_cast<std::uint32_t>(_mm_cvtsi128_si32(s)), over,
+          LargestByte(
+              _mm_max_epu8(_mm256_castsi256_si128(maxima), _mm256_extracti128_si256(maxima, 1)))};
 }
 #endif
 
@@ -88,13 +78,13 @@ __attribute__((target("avx2"))) void Avx2Steps(const std::uint8_t* data, Tally& 
 // kMaxSample is not kMaxSample; one above the limit is its own maximum with the limit + 1.
 // The step where the run ends counts the samples before that byte, the others masked to
 // zero, which is within the limit.
-void Sse2Steps(const std::uint8_t* data, Tally& t) {
+Tally Sse2Steps(const std::uint8_t* data, std::uint32_t q) {
   const __m128i limit = _mm_set1_epi8(static_cast<char>(kMaxSample));
   const __m128i least = _mm_set1_epi8(static_cast<char>(kSpeedLimit + 1));
   const __m128i zero = _mm_setzero_si128();
   const __m128i index = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
   __m128i sums = zero, maxima = zero;
-  std::uint32_t q = t.q, over = 0;
+  std::uint32_t over = 0;
   bool ended = false;
   while (q + 16 <= kImageSize) {
     __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + q));
@@ -113,35 +103,45 @@ void Sse2Steps(const std::uint8_t* data, Tally& t) {
     q += step;
     if (ended) break;
   }
-  t.q = q;
-  t.ended = ended;
-  t.over += over;
   const __m128i s = _mm_add_epi64(sums, _mm_unpackhi_epi64(sums, sums));
-  t.sum += static_cast<std::uint32_t>(_mm_cvtsi128_si32(s));
-  t.max = std::max(t.max, LargestByte(maxima));
+  return {q, static_cast<std::uint32_t>(_mm_cvtsi128_si32(s)), over, LargestByte(maxima)};
 }
 #endif
 
 }  // namespace
 
-SampleRunFigures MeasureSampleRun(const Image& image, std::uint32_t q) {
+namespace sample_runs_detail {
+
+Tally MeasureSteps(const Image& image, std::uint32_t q) {
   const std::uint8_t* data = image.data();
   Tally t{q};
+  // Each kind of step goes on where the wider one stopped short of the image's end; after
+  // the end of the run it adds nothing.
+  const auto add = [&t](const Tally& steps) {
+    t.q = steps.q;
+    t.sum += steps.sum;
+    t.over += steps.over;
+    t.max = std::max(t.max, steps.max);
+  };
 #ifdef VANTORA_RUNS_AVX2
-  if (HasAvx2()) Avx2Steps(data, t);
+  if (HasAvx2()) {
+    add(Avx2Steps(data, t.q));
+    if (t.q + 32 <= kImageSize) return t;
+  }
 #endif
 #ifdef __SSE2__
-  if (!t.ended) Sse2Steps(data, t);
+  add(Sse2Steps(data, t.q));
+  if (t.q + 16 <= kImageSize) return t;
 #endif
   // The image's last bytes, or all of them without SSE2.
-  if (!t.ended) {
-    for (; t.q < kImageSize && IsSample(data[t.q]); ++t.q) {
-      t.sum += data[t.q];
-      t.max = std::max(t.max, data[t.q]);
-      t.over += data[t.q] > kSpeedLimit;
-    }
+  for (; t.q < kImageSize && IsSample(data[t.q]); ++t.q) {
+    t.sum += data[t.q];
+    t.max = std::max<std::uint32_t>(t.max, data[t.q]);
+    t.over += data[t.q] > kSpeedLimit;
   }
-  return {{t.q, t.sum, t.max}, t.over};
+  return t;
 }
+
+}  // namespace sample_runs_detail
 
 }  // namespace vantora

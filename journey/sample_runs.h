@@ -18,7 +18,23 @@ struct SampleRunFigures {
   SampleRun run;
   std::uint32_t over = 0;
 };
-SampleRunFigures MeasureSampleRun(const Image& image, std::uint32_t q);
+namespace sample_runs_detail {
+// What steps over a run added up, from where they began to `q`. Four words, returned in
+// registers: the figures are put together inline at the caller, where a structure returned
+// through memory would be read back before its parts were written.
+struct Tally {
+  std::uint32_t q;
+  std::uint32_t sum = 0;
+  std::uint32_t over = 0;
+  std::uint32_t max = 0;
+};
+Tally MeasureSteps(const Image& image, std::uint32_t q);
+}  // namespace sample_runs_detail
+
+inline SampleRunFigures MeasureSampleRun(const Image& image, std::uint32_t q) {
+  const sample_runs_detail::Tally t = sample_runs_detail::MeasureSteps(image, q);
+  return {{t.q, t.sum, static_cast<std::uint8_t>(t.max)}, t.over};
+}
 
 class SampleRunMemo {
  public:

@@ -7,6 +7,7 @@
 
 #include "journey/decimal.h"
 #include "journey/journey_texts.h"
+#include "journey/label_charset.h"
 #include "journey/over_limit.h"
 #include "journey/time_lookup.h"
 
@@ -17,31 +18,39 @@ namespace {
 // The format with its one "%d" or "%s" replaced by the value; where the value goes is known
 // when the program is built, as the label formats are constants.
 template <const auto& Format>
-void AppendFormat(std::string& out, std::string_view value) {
-  constexpr std::string_view format = Format.view();
+constexpr std::size_t kValueAt = [] {
   // A loop of its own: the library's find is no constant expression in the sanitizer build.
-  constexpr std::size_t at = [format] {
-    std::size_t i = 0;
-    while (i < format.size() && format[i] != '%') ++i;
-    return i;
-  }();
-  static_assert(at + 2 <= format.size());
-  out.append(format.data(), at);
-  out.append(value);
-  out.append(format.data() + at + 2, format.size() - at - 2);
+  constexpr std::string_view format = Format.view();
+  std::size_t i = 0;
+  while (i < format.size() && format[i] != '%') ++i;
+  return i;
+}();
+
+template <Charset C, const auto& Format>
+char* PutFormat(char* at, std::string_view value) {
+  // '%' and what follows it are ASCII: the same place in either charset's form, counted
+  // from the end.
+  constexpr std::string_view format = In<C, Format>();
+  constexpr std::size_t tail = Format.view().size() - kValueAt<Format> - 2;
+  static_assert(kValueAt<Format> + 2 <= Format.view().size());
+  static_assert(format.size() - tail >= 2 && format[format.size() - tail - 2] == '%');
+  static_assert(format.size() + 32 <= kLabelRoom);
+  at = PutBytes(at, format.substr(0, format.size() - tail - 2));
+  at = PutText<C>(at, value);
+  return PutBytes(at, format.substr(format.size() - tail));
 }
 
-template <const auto& Format>
-void AppendFormatInt(std::string& out, int value) {
+template <Charset C, const auto& Format>
+char* PutFormatInt(char* at, int value) {
   char digits[12];
   const char* const end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-  AppendFormat<Format>(out, std::string_view(digits, static_cast<std::size_t>(end - digits)));
+  return PutFormat<C, Format>(at, std::string_view(digits, static_cast<std::size_t>(end - digits)));
 }
 
 template <const auto& Format>
 std::string FormatInt(int value) {
   std::string out;
-  AppendFormatInt<Format>(out, value);
+  AppendPut(out, [&](char* at) { return PutFormatInt<Charset::Cp1250, Format>(at, value); });
   return out;
 }
 
@@ -106,42 +115,76 @@ GlobalTexts GlobalLabelTexts(const GlobalSpeeds& g) {
                       : std::string(texts::kGlobalAvgNone)};
 }
 
-void AppendTripStart(std::string& out, const UtRecord& r) {
+template <Charset C>
+char* PutTripStart(char* at, const UtRecord& r) {
   char time[kPackedTimeRoom];
   const char* const end = PutPackedTime(time, r.StartTime);
-  AppendFormat<texts::kTripStart>(out,
-                                  std::string_view(time, static_cast<std::size_t>(end - time)));
+  return PutFormat<C, texts::kTripStart>(
+      at, std::string_view(time, static_cast<std::size_t>(end - time)));
 }
 
+template <Charset C>
+char* PutTripDuration(char* at, const UtRecord& r) {
+  char duration[kDurationRoom];
+  const char* const end = PutDuration(duration, r.SampleCount);
+  return PutFormat<C, texts::kTripDuration>(
+      at, std::string_view(duration, static_cast<std::size_t>(end - duration)));
+}
+
+template <Charset C>
+char* PutTripLength(char* at, const UtRecord& r) {
+  if (!HasLength(r)) return PutBytes(at, In<C, texts::kTripLengthNone>());
+  char length[16];
+  const char* const end = PutKilometres(length, r.EndOdometer - r.StartOdometer);
+  return PutFormat<C, texts::kTripLength>(
+      at, std::string_view(length, static_cast<std::size_t>(end - length)));
+}
+
+template <Charset C>
+char* PutTripAverage(char* at, const UtRecord& r) {
+  if (!HasAverage(r)) return PutBytes(at, In<C, texts::kTripAvgNone>());
+  return PutFormatInt<C, texts::kTripAvg>(at, r.AvgSpeed);
+}
+
+template <Charset C>
+char* PutTripMaximum(char* at, const UtRecord& r) {
+  if (r.MaxSpeed == 0) return PutBytes(at, In<C, texts::kTripMaxNone>());
+  return PutFormatInt<C, texts::kTripMax>(at, r.MaxSpeed);
+}
+
+// The window shows them in Windows-1250, the report writes them in UTF-8.
+template char* PutTripStart<Charset::Cp1250>(char* at, const UtRecord& r);
+template char* PutTripStart<Charset::Utf8>(char* at, const UtRecord& r);
+template char* PutTripDuration<Charset::Cp1250>(char* at, const UtRecord& r);
+template char* PutTripDuration<Charset::Utf8>(char* at, const UtRecord& r);
+template char* PutTripLength<Charset::Cp1250>(char* at, const UtRecord& r);
+template char* PutTripLength<Charset::Utf8>(char* at, const UtRecord& r);
+template char* PutTripAverage<Charset::Cp1250>(char* at, const UtRecord& r);
+template char* PutTripAverage<Charset::Utf8>(char* at, const UtRecord& r);
+template char* PutTripMaximum<Charset::Cp1250>(char* at, const UtRecord& r);
+template char* PutTripMaximum<Charset::Utf8>(char* at, const UtRecord& r);
+
+namespace {
+template <char* (*Put)(char*, const UtRecord&)>
+void AppendWith(std::string& out, const UtRecord& r) {
+  AppendPut(out, [&](char* at) { return Put(at, r); });
+}
+}  // namespace
+
+void AppendTripStart(std::string& out, const UtRecord& r) {
+  AppendWith<PutTripStart<Charset::Cp1250>>(out, r);
+}
 void AppendTripDuration(std::string& out, const UtRecord& r) {
-  AppendFormat<texts::kTripDuration>(out, FormatDuration(r.SampleCount));
+  AppendWith<PutTripDuration<Charset::Cp1250>>(out, r);
 }
-
 void AppendTripLength(std::string& out, const UtRecord& r) {
-  if (HasLength(r)) {
-    char length[16];
-    const char* const end = PutKilometres(length, r.EndOdometer - r.StartOdometer);
-    AppendFormat<texts::kTripLength>(
-        out, std::string_view(length, static_cast<std::size_t>(end - length)));
-  } else {
-    out.append(texts::kTripLengthNone);
-  }
+  AppendWith<PutTripLength<Charset::Cp1250>>(out, r);
 }
-
 void AppendTripAverage(std::string& out, const UtRecord& r) {
-  if (HasAverage(r)) {
-    AppendFormatInt<texts::kTripAvg>(out, r.AvgSpeed);
-  } else {
-    out.append(texts::kTripAvgNone);
-  }
+  AppendWith<PutTripAverage<Charset::Cp1250>>(out, r);
 }
-
 void AppendTripMaximum(std::string& out, const UtRecord& r) {
-  if (r.MaxSpeed == 0) {
-    out.append(texts::kTripMaxNone);
-  } else {
-    AppendFormatInt<texts::kTripMax>(out, r.MaxSpeed);
-  }
+  AppendWith<PutTripMaximum<Charset::Cp1250>>(out, r);
 }
 
 TripTexts TripLabelTexts(const UtRecord& r) {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "journey/label_charset.h"
 #include "journey/records.h"
 #include "journey/trips.h"
 
@@ -48,6 +49,17 @@ void AppendTripDuration(std::string& out, const UtRecord& r);  // Label3
 void AppendTripLength(std::string& out, const UtRecord& r);    // Label6
 void AppendTripAverage(std::string& out, const UtRecord& r);   // Label5
 void AppendTripMaximum(std::string& out, const UtRecord& r);   // Label4
+// The same written at `at` in the charset (room for kLabelRoom bytes); each returns the end.
+template <Charset C>
+char* PutTripStart(char* at, const UtRecord& r);
+template <Charset C>
+char* PutTripDuration(char* at, const UtRecord& r);
+template <Charset C>
+char* PutTripLength(char* at, const UtRecord& r);
+template <Charset C>
+char* PutTripAverage(char* at, const UtRecord& r);
+template <Charset C>
+char* PutTripMaximum(char* at, const UtRecord& r);
 
 // Where ScrollBar1 goes when the trip is selected, within 0..maximum.
 int TripScrollPosition(const UtRecord& r, int maximum);

@@ -6,7 +6,6 @@
 
 #include "journey/decimal.h"
 #include "journey/journey_texts.h"
-#include "text/bounded_copy.h"
 
 namespace vantora {
 
@@ -52,41 +51,43 @@ const char* FormatPackedTime(PackedTime t) {
   return packed_time_buffer.data();
 }
 
-const char* FormatDuration(std::uint32_t x) {
+char* PutDuration(char* at, std::uint32_t x) {
   const unsigned second = x % 60u;
   x /= 60u;
   const unsigned minute = x % 60u;
   x /= 60u;
   const unsigned hour = x % 24u;
   const unsigned days = x / 24u;
-  char* const out = duration_buffer.data();
   if (days > 10) {
-    CopyBounded(duration_buffer, texts::kLongDuration);
-    return out;
+    const std::string_view long_duration = texts::kLongDuration;
+    static_assert(texts::kLongDuration.view().size() <= kDurationRoom);
+    std::memcpy(at, long_duration.data(), long_duration.size());
+    return at + long_duration.size();
   }
-  char* at = out;
   if (days == 0 && hour == 0 && minute == 0) {
     // "%02u mp"
     at = PutDecimal(at, second, 2);
     std::memcpy(at, " mp", 3);
-    at += 3;
-  } else {
-    // "%02u nap, %u:%02u:%02u", "%u:%02u:%02u" or "%02u:%02u"
-    if (days > 0) {
-      at = PutDecimal(at, days, 2);
-      std::memcpy(at, " nap, ", 6);
-      at += 6;
-    }
-    if (days > 0 || hour > 0) {
-      at = PutDecimal(at, hour);
-      *at++ = ':';
-    }
-    at = PutDecimal(at, minute, 2);
-    *at++ = ':';
-    at = PutDecimal(at, second, 2);
+    return at + 3;
   }
-  *at = '\0';
-  return out;
+  // "%02u nap, %u:%02u:%02u", "%u:%02u:%02u" or "%02u:%02u"
+  if (days > 0) {
+    at = PutDecimal(at, days, 2);
+    std::memcpy(at, " nap, ", 6);
+    at += 6;
+  }
+  if (days > 0 || hour > 0) {
+    at = PutDecimal(at, hour);
+    *at++ = ':';
+  }
+  at = PutDecimal(at, minute, 2);
+  *at++ = ':';
+  return PutDecimal(at, second, 2);
+}
+
+const char* FormatDuration(std::uint32_t x) {
+  *PutDuration(duration_buffer.data(), x) = '\0';
+  return duration_buffer.data();
 }
 
 }  // namespace vantora

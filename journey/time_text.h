@@ -14,6 +14,11 @@ inline constexpr int kPackedTimeRoom = 32;
 // FormatPackedTime's text written at `at`, without a terminating zero; returns the end.
 char* PutPackedTime(char* at, PackedTime t);
 
+// Room PutDuration needs.
+inline constexpr int kDurationRoom = 32;
+// FormatDuration's text written at `at`, without a terminating zero; returns the end.
+char* PutDuration(char* at, std::uint32_t seconds);
+
 // Each returns its own 256-byte buffer, valid until its next call.
 const char* FormatPackedTime(PackedTime t);
 const char* FormatDuration(std::uint32_t seconds);

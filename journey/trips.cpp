@@ -160,15 +160,17 @@ int ScanTrips(const Image& DataImage, UtTableArray& UtTable, std::uint32_t& Scan
   return n + 1;
 }
 
-void AppendTripItemText(std::string& out, const UtRecord& r) {
-  const std::string_view format = texts::kTripItem;
+TripItemPieces ItemPieces(const UtRecord& r) {
+  constexpr std::string_view format = texts::kTripItem;
   const std::size_t first = format.find("%s");
   const std::size_t second = format.rfind("%s");
-  out.append(format.substr(0, first));
-  out.append(r.FromPlace.data());
-  out.append(format.substr(first + 2, second - first - 2));
-  out.append(r.ToPlace.data());
-  out.append(format.substr(second + 2));
+  return {format.substr(0, first), r.FromPlace.data(), format.substr(first + 2, second - first - 2),
+          r.ToPlace.data(), format.substr(second + 2)};
+}
+
+void AppendTripItemText(std::string& out, const UtRecord& r) {
+  const TripItemPieces p = ItemPieces(r);
+  for (const std::string_view piece : {p.head, p.from, p.middle, p.to, p.tail}) out.append(piece);
 }
 
 std::string TripItemText(const UtRecord& r) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include <string>
+#include <string_view>
 
 #include "journey/records.h"
 #include "journey/sample_runs.h"
@@ -57,5 +58,10 @@ int ScanTrips(const Image& DataImage, UtTableArray& UtTable, std::uint32_t& Scan
 // The trip's line in ListBox1: "%s -> %s" with its two places.
 std::string TripItemText(const UtRecord& r);
 void AppendTripItemText(std::string& out, const UtRecord& r);
+// The same line in its pieces: the format's own texts around the two places.
+struct TripItemPieces {
+  std::string_view head, from, middle, to, tail;
+};
+TripItemPieces ItemPieces(const UtRecord& r);
 
 }  // namespace vantora

@@ -89,12 +89,21 @@ int main(int argc, char** argv) {
   const auto* options = &std::get<Options>(parsed);
   // Into a file or a pipe the lines go in large writes; a terminal shows each as it comes.
   // The buffer is ours: given none, glibc keeps the file's block size whatever size is asked.
-  static char stdout_buffer[std::size_t{1} << 20];
-  if (!IsTerminal(stdout)) std::setvbuf(stdout, stdout_buffer, _IOFBF, sizeof stdout_buffer);
+  constexpr std::size_t kBlock = std::size_t{1} << 20;
+  static char stdout_buffer[kBlock];
+  const bool terminal = IsTerminal(stdout);
+  // JSON lines are gathered in `out` and written from there in blocks of that size: through
+  // a stream buffer each would be copied once more.
+  const bool gathered = !terminal && options->format == Options::Format::Json;
+  if (gathered) {
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+  } else if (!terminal) {
+    std::setvbuf(stdout, stdout_buffer, _IOFBF, sizeof stdout_buffer);
+  }
   if (options->format == Options::Format::Csv) Write(stdout, CsvHeader());
   int status = 0;
   Runner runner(*options);
-  std::string out;  // one file's lines, kept for the next
+  std::string out;  // the JSON lines not yet written; its room kept from file to file
   for (const auto& file : options->files) {
     const FileReport& r = runner.Run(file);
     for (const auto& m : r.messages) {
@@ -102,9 +111,11 @@ int main(int argc, char** argv) {
     }
     switch (options->format) {
       case Options::Format::Json:
-        out.clear();
         AppendJson(out, r);
-        Write(stdout, out);
+        if (!gathered || out.size() >= kBlock) {
+          Write(stdout, out);
+          out.clear();
+        }
         break;
       case Options::Format::Csv:
         Write(stdout, Csv(r));
@@ -116,5 +127,6 @@ int main(int argc, char** argv) {
     // A chart or a page that was asked for and not written is a failure of its own.
     if (!r.loaded || (options->chart && !r.chart) || (options->html && !r.html)) status = 1;
   }
+  Write(stdout, out);
   return Finish(status);
 }

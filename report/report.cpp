@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <nlohmann/json.hpp>
 
 #ifdef __SSE2__
@@ -39,6 +40,7 @@ class ReportView final : public MemoryView {
  public:
   void ClearList() override {}
   void AppendListItem(std::string_view) override {}
+  bool KeepsListItems() const override { return false; }
 };
 
 }  // namespace
@@ -190,12 +192,17 @@ class JsonOut {
   }
   // A Windows-1250 text, UTF-8 by construction: converted and escaped in one pass.
   JsonOut& Cp1250(std::string_view text) { return Escaped(text, true); }
-  // The Windows-1250 text that `fill` appends to the buffer it is given.
-  template <class Fill>
-  JsonOut& Cp1250With(Fill&& fill) {
-    scratch_.clear();
-    fill(scratch_);
-    return Cp1250(scratch_);
+  JsonOut& Cp1250(std::initializer_list<std::string_view> pieces) { return Escaped(pieces, true); }
+  // A label text that `put` writes in UTF-8 (label_charset.h): the interface's texts, times
+  // and figures, none of which holds a byte that JSON escapes.
+  template <class Put>
+  JsonOut& Label(Put&& put) {
+    char* at = Separate(Room(kLabelRoom + 2));
+    *at++ = '"';
+    at = put(at);
+    *at++ = '"';
+    Done(at);
+    return *this;
   }
   JsonOut& Number(std::int64_t n) {
     char* at = Separate(Room(24));
@@ -252,10 +259,22 @@ class JsonOut {
   }
 
   // The text in quotes, each byte by its form.
-  JsonOut& Escaped(std::string_view text, bool cp1250) {
-    const Forms& forms = cp1250 ? kCp1250Forms : kUtf8Forms;
-    char* at = Separate(Room(text.size() * 6 + 8 + 2));
+  JsonOut& Escaped(std::string_view text, bool cp1250) { return Escaped({text}, cp1250); }
+  // The pieces one after the other in one pair of quotes.
+  JsonOut& Escaped(std::initializer_list<std::string_view> pieces, bool cp1250) {
+    std::size_t size = 0;
+    for (const std::string_view piece : pieces) size += piece.size();
+    char* at = Separate(Room(size * 6 + 8 + 2));
     *at++ = '"';
+    for (const std::string_view piece : pieces) at = Escape(at, piece, cp1250);
+    *at++ = '"';
+    Done(at);
+    return *this;
+  }
+  // The text written at `at`, each byte by its form (room for six bytes a byte and eight
+  // more); returns the end.
+  static char* Escape(char* at, std::string_view text, bool cp1250) {
+    const Forms& forms = cp1250 ? kCp1250Forms : kUtf8Forms;
     const auto put = [&](char c) {
       const Form& f = forms[static_cast<unsigned char>(c)];
       std::memcpy(at, &f, 8);  // the unused bytes are written over next
@@ -302,9 +321,7 @@ class JsonOut {
       }
     }
     for (; i < text.size(); ++i) put(text[i]);
-    *at++ = '"';
-    Done(at);
-    return *this;
+    return at;
   }
   // Whether none of the eight bytes is from 0x80 up, below 0x20, '"' or '\\'; exact, as no
   // borrow crosses a byte once the high bits are known clear.
@@ -319,7 +336,6 @@ class JsonOut {
   std::string& out_;
   std::size_t used_;  // the bytes of out_ written; the rest is room
   bool fresh_ = true;
-  std::string scratch_;
 };
 
 }  // namespace
@@ -363,19 +379,21 @@ void AppendJson(std::string& out, const FileReport& r) {
     const UtRecord& u = t.record;
     j.Open('{');
     j.Key("AvgSpeed").Number(u.AvgSpeed).Key("EndOdometer").Number(u.EndOdometer);
-    j.Key("FromPlace").Cp1250(u.FromPlace.data());
-    j.Key("Label2").Cp1250With([&](std::string& s) { AppendTripStart(s, u); });
-    j.Key("Label3").Cp1250With([&](std::string& s) { AppendTripDuration(s, u); });
-    j.Key("Label4").Cp1250With([&](std::string& s) { AppendTripMaximum(s, u); });
-    j.Key("Label5").Cp1250With([&](std::string& s) { AppendTripAverage(s, u); });
-    j.Key("Label6").Cp1250With([&](std::string& s) { AppendTripLength(s, u); });
+    const TripItemPieces item = ItemPieces(u);
+    j.Key("FromPlace").Cp1250(item.from);
+    constexpr Charset kUtf8 = Charset::Utf8;
+    j.Key("Label2").Label([&](char* at) { return PutTripStart<kUtf8>(at, u); });
+    j.Key("Label3").Label([&](char* at) { return PutTripDuration<kUtf8>(at, u); });
+    j.Key("Label4").Label([&](char* at) { return PutTripMaximum<kUtf8>(at, u); });
+    j.Key("Label5").Label([&](char* at) { return PutTripAverage<kUtf8>(at, u); });
+    j.Key("Label6").Label([&](char* at) { return PutTripLength<kUtf8>(at, u); });
     j.Key("MaxSpeed").Number(u.MaxSpeed);
-    j.Key("OverLimit").Cp1250With([&](std::string& s) { AppendOverLimitText(s, t.over_limit); });
+    j.Key("OverLimit").Label([&](char* at) { return PutOverLimitText<kUtf8>(at, t.over_limit); });
     j.Key("OverLimitSeconds").Number(t.over_limit.seconds);
     j.Key("SampleCount").Number(u.SampleCount).Key("ScrollBar1").Number(t.ScrollBar1);
     j.Key("StartOdometer").Number(u.StartOdometer).Key("StartPos").Number(u.StartPos);
-    j.Key("StartTime").Number(u.StartTime).Key("ToPlace").Cp1250(u.ToPlace.data());
-    j.Key("item").Cp1250With([&](std::string& s) { AppendTripItemText(s, u); }).Close('}');
+    j.Key("StartTime").Number(u.StartTime).Key("ToPlace").Cp1250(item.to);
+    j.Key("item").Cp1250({item.head, item.from, item.middle, item.to, item.tail}).Close('}');
   }
   j.Close(']').Close('}').Line();
 }

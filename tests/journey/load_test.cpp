@@ -260,6 +260,49 @@ TEST_F(LoadTest, FailuresKeepTheEarlierStateAndSetTheCaption) {
   }
 }
 
+// A start-up in a journey that held another recording: whatever its command-line load
+// does, each box it shows and the state it ends in see the start-up image, filler
+// throughout, unless the load put its own image in place.
+TEST_F(LoadTest, AStartUpOverAnEarlierImageShowsTheStartUpImageInEveryBox) {
+  const Image filler = [] {
+    Image image;
+    image.fill(rcFill);
+    return image;
+  }();
+  const auto good = dir_ / "good.mra";
+  ASSERT_TRUE(TwoTripRecording().WriteFile(good));
+  const struct {
+    const char* name;
+    std::optional<std::filesystem::path> argument;
+    MraBuilder contents;
+    bool loads;
+  } cases[] = {
+      {"no argument", std::nullopt, {}, false},
+      {"missing", dir_ / "missing.mra", {}, false},
+      {"wrong extension", dir_ / "x.txt", TwoTripRecording(), false},
+      {"no marker", dir_ / "none.mra", MraBuilder().Time(1).Speeds({9, 8}), false},
+      {"two markers", dir_ / "two.mra", MraBuilder().Mark().Time(1).Speed(5).Mark(), false},
+      {"loads", dir_ / "other.mra", MraBuilder().Mark().Time(7).Speeds({3, 4, 5}), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.argument && c.name != std::string("missing")) {
+      ASSERT_TRUE(c.contents.WriteFile(*c.argument));
+    }
+    view.on_message = nullptr;
+    StartWith(good);
+    ASSERT_NE(journey.DataImage, filler);
+    int boxes = 0;
+    view.on_message = [&](const MemoryView::Message&) {
+      ++boxes;
+      EXPECT_EQ(journey.DataImage, filler);
+    };
+    journey.StartUp(c.argument);
+    EXPECT_EQ(boxes, c.loads || !c.argument ? 0 : 1);
+    EXPECT_EQ(journey.DataImage == filler, !c.loads);
+  }
+}
+
 TEST_F(LoadTest, UpperCaseExtensionPassesAndNamesOfAnyLengthAreShownWhole) {
   const std::string long_name = std::string(100, 'x') + "\xC3\xA9kezet" + std::string(100, 'y');
   const auto dir = dir_ / long_name / long_name / long_name / long_name;

@@ -1,6 +1,8 @@
 #include <charconv>
 #include <random>
 
+#include "journey/over_limit.h"
+#include "journey/statistics.h"
 #include "journey_fixture.h"
 
 namespace vantora {
@@ -159,6 +161,49 @@ TEST(FormatKilometresTest, AsTheDoubleFormulaForEveryKindOfCount) {
     }
   }
   for (const std::uint32_t m : counts) ASSERT_EQ(FormatKilometres(m), formula(m)) << m;
+}
+
+// The report writes the labels in UTF-8 straight from the record: the window's
+// Windows-1250 texts converted, for records of every kind (no time, no length, no average,
+// durations past ten days) and for every share of time over the limit.
+TEST(LabelCharsets, Utf8LabelsAreTheWindowsTextsConverted) {
+  std::mt19937 rng(21);
+  const auto any = [&](std::uint32_t values) { return static_cast<std::uint32_t>(rng() % values); };
+  const auto put = [](auto put_text) {
+    char text[kLabelRoom];
+    return std::string(text, put_text(text));
+  };
+  const struct {
+    const char* name;
+    void (*append)(std::string&, const UtRecord&);
+    char* (*put)(char*, const UtRecord&);
+  } labels[] = {
+      {"Label2", AppendTripStart, PutTripStart<Charset::Utf8>},
+      {"Label3", AppendTripDuration, PutTripDuration<Charset::Utf8>},
+      {"Label6", AppendTripLength, PutTripLength<Charset::Utf8>},
+      {"Label5", AppendTripAverage, PutTripAverage<Charset::Utf8>},
+      {"Label4", AppendTripMaximum, PutTripMaximum<Charset::Utf8>},
+  };
+  for (int n = 0; n < 100000; ++n) {
+    UtRecord r;
+    r.StartTime = any(4) == 0 ? 0 : static_cast<std::uint32_t>(rng());
+    r.SampleCount = any(2) ? any(4000) : static_cast<std::uint32_t>(rng()) >> any(32);
+    r.StartOdometer = any(3) == 0 ? 0 : static_cast<std::uint32_t>(rng());
+    r.EndOdometer = any(3) == 0 ? r.StartOdometer : r.StartOdometer + any(100000);
+    r.AvgSpeed = static_cast<std::uint8_t>(any(4) == 0 ? 254 + any(2) : any(239));
+    r.MaxSpeed = static_cast<std::uint8_t>(any(4) == 0 ? 0 : any(239));
+    const OverLimit o{any(2) ? any(r.SampleCount + 1) : 0, any(8) == 0 ? 0 : r.SampleCount};
+    for (const auto& label : labels) {
+      std::string cp;
+      label.append(cp, r);
+      ASSERT_EQ(put([&](char* at) { return label.put(at, r); }), Cp1250ToUtf8(cp)) << label.name;
+    }
+    ASSERT_EQ(put([&](char* at) { return PutOverLimitText<Charset::Utf8>(at, o); }),
+              Cp1250ToUtf8(OverLimitText(o)));
+    // The Windows-1250 form written in place is the appended one.
+    ASSERT_EQ(put([&](char* at) { return PutOverLimitText<Charset::Cp1250>(at, o); }),
+              OverLimitText(o));
+  }
 }
 
 }  // namespace
