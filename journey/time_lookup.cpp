@@ -397,8 +397,9 @@ __attribute__((target("avx2"))) void WalkLanesAvx2(const std::uint8_t* start, st
       x[b + 1] = _mm256_unpackhi_epi64(y[b], y[b + 1]);
     }
     __m256i stops = zero;
-    // Unrolled, the steps would spill the rows kept for them.
-#pragma GCC unroll 1
+    // Unrolled, with the rows spilled anyway, the step keeps its constants
+    // in registers (measured faster; the 16-byte form gains nothing).
+#pragma GCC unroll 16
     for (int i = first; i < 16; ++i) {
       const __m256i c = x[i];
       // What BoundaryIndex and InsideIndex take from the byte, before the
