@@ -305,11 +305,18 @@ constexpr StateTables MakeStateTables() {
 }
 constexpr StateTables kStateTables = MakeStateTables();
 
-// The shuffle's own rules, applied to every byte and state the lanes meet: the
-// step must be the walk's step.
+// A byte shuffle's rule for one byte: 0 where the index's top bit is set.
 constexpr std::uint8_t Shuffle(const std::array<std::uint8_t, 32>& table, std::uint8_t index) {
   return (index & 0x80) != 0 ? 0 : table[index & 0x0F];
 }
+// The lanes' step on one byte, without a branch: where two walks are followed
+// byte by byte until they meet, their codes are no guess for a predictor.
+constexpr std::uint8_t LaneStep(std::uint8_t lane_state, std::uint8_t b) {
+  return Shuffle(kStateTables.at_boundary, BoundaryIndex(lane_state, b)) |
+         Shuffle(kStateTables.inside, InsideIndex(lane_state, b));
+}
+
+// Every byte in every state the lanes meet: the lanes' step must be the walk's.
 constexpr bool LaneStepsAsTheWalk() {
   for (unsigned state = 0; state <= kInName; ++state) {
     for (unsigned b = 0; b < 256; ++b) {
@@ -317,8 +324,7 @@ constexpr bool LaneStepsAsTheWalk() {
       for (const std::uint8_t flags : {std::uint8_t{0}, kCounted, kStopped}) {
         const std::uint8_t lane = state == 0 ? static_cast<std::uint8_t>(kBoundary | flags)
                                              : ToLaneState(static_cast<std::uint8_t>(state));
-        const std::uint8_t next = Shuffle(kStateTables.at_boundary, BoundaryIndex(lane, byte)) |
-                                  Shuffle(kStateTables.inside, InsideIndex(lane, byte));
+        const std::uint8_t next = LaneStep(lane, byte);
         std::uint32_t samples = 0;
         bool stop = false;
         const std::uint8_t walk = Step(static_cast<std::uint8_t>(state), byte, samples, stop);
@@ -565,18 +571,23 @@ Resume WalkInLanes(const Image& image, std::uint32_t q0, std::uint32_t length, T
     const std::uint32_t stop_block = lanes.last_stop_block[k];
     const std::uint32_t past_stop =
         stop_block == 0 ? begin : begin + std::min(stop_block * kBlock, length);
-    std::uint8_t truth = state, guess = 0;
+    // In the lanes' form, with their flags: the two have met where their
+    // states agree but for the flags of the byte just passed.
+    constexpr std::uint8_t kFlags = kCounted | kStopped;
+    std::uint8_t truth = ToLaneState(state), guess = kBoundary;
     std::uint32_t true_samples = 0, guessed_samples = 0;
-    bool true_stop = false, guessed_stop = false;
-    for (std::uint32_t x = begin; x < end && (truth != guess || x < past_stop); ++x) {
-      truth = Step(truth, image[x], true_samples, true_stop);
-      guess = Step(guess, image[x], guessed_samples, guessed_stop);
-      if (true_stop) return {BoundaryFrom(image, begin, state), r.samples};
+    for (std::uint32_t x = begin; x < end && (((truth ^ guess) & ~kFlags) != 0 || x < past_stop);
+         ++x) {
+      truth = LaneStep(truth, image[x]);
+      guess = LaneStep(guess, image[x]);
+      if ((truth & kStopped) != 0) return {BoundaryFrom(image, begin, state), r.samples};
+      true_samples += (truth & kCounted) != 0;
+      guessed_samples += (guess & kCounted) != 0;
     }
-    if (truth != guess) {
+    if (((truth ^ guess) & ~kFlags) != 0) {
       // The two never met: the whole stretch was walked the true way.
       r.samples += true_samples;
-      state = truth;
+      state = FromLaneState(truth);
       continue;
     }
     r.samples += lanes.samples[k] - guessed_samples + true_samples;
