@@ -244,45 +244,102 @@ struct LaneResults {
 };
 static_assert(kImageSize / kLanes / kBlock < 255);
 
-// The byte shuffle's tables, in both halves of a register. At a boundary, a
-// code byte 0xF0-0xFF by its distance from 0xEF: entry 0 stands for 0xEF and
-// for 0xFF, whose distance 16 wraps. The index is the byte's distance from
-// kMaxSample, saturated, less one: a sample's is 0xFF, which marks it as one
-// and, its top bit set, looks up 0 (not a stop, state 0). Inside a record,
-// the lane's state, plus 1 where the byte is 0x00 (its equality mask taken
-// away): the lanes hold twice the walk's state, so that the index is odd for
-// a 0x00 alone.
-static_assert(kMaxSample == 0xEE && IsUnknown(0xEF) && IsUnknown(0xFF),
-              "the shuffle index folds 0xEF and 0xFF into entry 0");
+// The lanes hold the state in their own form, so that one step is two byte
+// shuffles joined: one looks up a boundary's change by the byte's code, the
+// other a change inside a record, and each finds its index's top bit set (a
+// shuffle's 0) where the other one applies. At a boundary the top bit is set
+// and the low four bits are 0; bits 4-6, which a shuffle ignores, carry what
+// the byte just passed did: kCounted a sample, kStopped a stop. Inside a
+// record the top bit is clear and the low bits hold twice the walk's state.
+constexpr std::uint8_t kBoundary = 0x80;
+constexpr std::uint8_t kCounted = 0x40;
+constexpr std::uint8_t kStopped = 0x20;
 constexpr std::uint8_t ToLaneState(std::uint8_t state) {
-  return static_cast<std::uint8_t>(state * 2);
+  return state == 0 ? kBoundary : static_cast<std::uint8_t>(state * 2);
 }
 constexpr std::uint8_t FromLaneState(std::uint8_t lane_state) {
-  return lane_state / 2;
+  return (lane_state & kBoundary) != 0 ? 0 : (lane_state & 0x0F) / 2;
 }
-static_assert(ToLaneState(kInName) + 1 < 16);
-// In the lanes a stop leaves the state kStopMark: a boundary as 0 is (it is
-// negative, below 1, as a signed byte), and the mark a bit to gather.
-constexpr std::uint8_t kStopMark = 0x80;
+static_assert(kInName * 2 + 1 < 16, "a record's states and a nonzero byte's 1 fit in four bits");
+
+// A byte's code for the boundary table, in two saturating steps: every
+// sample becomes kFirstCode, each record code a value of its own above it
+// (0xFD to 0xFF, all stops, share the last), so that the low four bits tell
+// them apart and the top bit is set. The index is the lane state's bits
+// flipped by it: inside a record the top bit comes out set.
+constexpr std::uint8_t kCodeShift = 2;
+constexpr std::uint8_t kFirstCode = kMaxSample + kCodeShift;
+static_assert(kFirstCode == 0xF0, "sixteen codes from kFirstCode to 0xFF");
+constexpr std::uint8_t CodeOf(std::uint8_t b) {
+  return static_cast<std::uint8_t>(std::max<int>(std::min<int>(b + kCodeShift, 0xFF), kFirstCode));
+}
+constexpr std::uint8_t BoundaryIndex(std::uint8_t lane_state, std::uint8_t b) {
+  return static_cast<std::uint8_t>(lane_state ^ CodeOf(b));
+}
+// Inside a record the index is the lane state plus 1 for a nonzero byte; at
+// a boundary the top bit stays set.
+constexpr std::uint8_t InsideIndex(std::uint8_t lane_state, std::uint8_t b) {
+  return static_cast<std::uint8_t>(lane_state + std::min<int>(b, 1));
+}
+
 struct StateTables {
   std::array<std::uint8_t, 32> at_boundary{};
   std::array<std::uint8_t, 32> inside{};
 };
 constexpr StateTables MakeStateTables() {
   StateTables t;
-  for (unsigned i = 0; i < 32; ++i) {
-    const unsigned e = i % 16;
-    const BoundaryStep at = StepAtBoundary(static_cast<std::uint8_t>(0xEF + e));
-    t.at_boundary[i] = at.stop ? kStopMark : ToLaneState(at.next);
-    const std::uint8_t before = FromLaneState(static_cast<std::uint8_t>(e));
-    t.inside[i] =
-        before != 0 && before <= kInName ? ToLaneState(StepInside(before, e % 2 == 1)) : 0;
+  for (unsigned b = 0; b < 256; ++b) {
+    const BoundaryStep at = StepAtBoundary(static_cast<std::uint8_t>(b));
+    const std::uint8_t next = at.stop     ? kBoundary | kStopped
+                              : at.sample ? kBoundary | kCounted
+                                          : ToLaneState(at.next);
+    const unsigned e = BoundaryIndex(kBoundary, static_cast<std::uint8_t>(b)) & 0x0F;
+    t.at_boundary[e] = t.at_boundary[e + 16] = next;
+  }
+  for (unsigned e = 0; e < 16; ++e) {
+    const std::uint8_t before = static_cast<std::uint8_t>(e / 2);
+    t.inside[e] = t.inside[e + 16] =
+        before != 0 && before <= kInName ? ToLaneState(StepInside(before, e % 2 == 0)) : 0;
   }
   return t;
 }
 constexpr StateTables kStateTables = MakeStateTables();
-static_assert(kStateTables.inside[0] == 0 && kStateTables.inside[1] == 0,
-              "a boundary lane takes its state from the other table alone");
+
+// A byte shuffle's rule for one byte: 0 where the index's top bit is set.
+constexpr std::uint8_t Shuffle(const std::array<std::uint8_t, 32>& table, std::uint8_t index) {
+  return (index & 0x80) != 0 ? 0 : table[index & 0x0F];
+}
+// The lanes' step on one byte, without a branch: where two walks are followed
+// byte by byte until they meet, their codes are no guess for a predictor.
+constexpr std::uint8_t LaneStep(std::uint8_t lane_state, std::uint8_t b) {
+  return Shuffle(kStateTables.at_boundary, BoundaryIndex(lane_state, b)) |
+         Shuffle(kStateTables.inside, InsideIndex(lane_state, b));
+}
+
+// Every byte in every state the lanes meet: the lanes' step must be the walk's.
+constexpr bool LaneStepsAsTheWalk() {
+  for (unsigned state = 0; state <= kInName; ++state) {
+    for (unsigned b = 0; b < 256; ++b) {
+      const auto byte = static_cast<std::uint8_t>(b);
+      for (const std::uint8_t flags : {std::uint8_t{0}, kCounted, kStopped}) {
+        const std::uint8_t lane = state == 0 ? static_cast<std::uint8_t>(kBoundary | flags)
+                                             : ToLaneState(static_cast<std::uint8_t>(state));
+        const std::uint8_t next = LaneStep(lane, byte);
+        std::uint32_t samples = 0;
+        bool stop = false;
+        const std::uint8_t walk = Step(static_cast<std::uint8_t>(state), byte, samples, stop);
+        const bool boundary = (next & kBoundary) != 0;
+        if (FromLaneState(next) != walk || ((next & kCounted) != 0) != (samples == 1) ||
+            ((next & kStopped) != 0) != stop || (boundary && (next & 0x0F) != 0) ||
+            (!boundary && (next & 0x70) != 0)) {
+          return false;
+        }
+      }
+    }
+  }
+  return true;
+}
+static_assert(LaneStepsAsTheWalk());
 
 #ifdef VANTORA_TIME_LANES_AVX2
 // Adds the lanes' byte counters to their totals.
@@ -297,13 +354,14 @@ __attribute__((target("avx2"))) void WalkLanesAvx2(const std::uint8_t* start, st
                                                    LaneResults& out) {
   const __m256i zero = _mm256_setzero_si256();
   const __m256i one = _mm256_set1_epi8(1);
-  const __m256i max_sample = _mm256_set1_epi8(static_cast<char>(kMaxSample));
-  const __m256i all_ones = _mm256_cmpeq_epi8(zero, zero);
+  const __m256i code_shift = _mm256_set1_epi8(static_cast<char>(kCodeShift));
+  const __m256i first_code = _mm256_set1_epi8(static_cast<char>(kFirstCode));
+  const __m256i counted = _mm256_set1_epi8(static_cast<char>(kBoundary | kCounted));
   const __m256i at_boundary_table =
       _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kStateTables.at_boundary.data()));
   const __m256i inside_table =
       _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kStateTables.inside.data()));
-  __m256i state = zero;
+  __m256i state = _mm256_set1_epi8(static_cast<char>(kBoundary));
   __m256i last_stop_block = zero;
   __m256i block_number = zero;
   __m256i counts = zero;  // bytes: flushed before they can overflow
@@ -345,22 +403,25 @@ __attribute__((target("avx2"))) void WalkLanesAvx2(const std::uint8_t* start, st
       x[b + 1] = _mm256_unpackhi_epi64(y[b], y[b + 1]);
     }
     __m256i stops = zero;
-    // Unrolled, the steps would spill the rows kept for them.
-#pragma GCC unroll 1
+    // Unrolled, with the rows spilled anyway, the step keeps its constants
+    // in registers (measured faster; the 16-byte form gains nothing).
+#pragma GCC unroll 16
     for (int i = first; i < 16; ++i) {
       const __m256i c = x[i];
-      const __m256i code = _mm256_add_epi8(_mm256_subs_epu8(c, max_sample), all_ones);
-      const __m256i sample = _mm256_cmpeq_epi8(code, all_ones);
-      const __m256i at_boundary = _mm256_cmpgt_epi8(one, state);
-      counts = _mm256_sub_epi8(counts, _mm256_and_si256(at_boundary, sample));
-      const __m256i inside = _mm256_sub_epi8(state, _mm256_cmpeq_epi8(c, zero));
-      state = _mm256_or_si256(
-          _mm256_shuffle_epi8(inside_table, inside),
-          _mm256_and_si256(at_boundary, _mm256_shuffle_epi8(at_boundary_table, code)));
+      // What BoundaryIndex and InsideIndex take from the byte, before the
+      // state is known.
+      const __m256i code = _mm256_max_epu8(_mm256_adds_epu8(c, code_shift), first_code);
+      const __m256i nonzero = _mm256_min_epu8(c, one);
+      state = _mm256_or_si256(_mm256_shuffle_epi8(at_boundary_table, _mm256_xor_si256(state, code)),
+                              _mm256_shuffle_epi8(inside_table, _mm256_add_epi8(state, nonzero)));
+      counts = _mm256_sub_epi8(counts, _mm256_cmpeq_epi8(state, counted));
       stops = _mm256_or_si256(stops, state);
     }
     block_number = _mm256_add_epi8(block_number, one);
-    last_stop_block = _mm256_blendv_epi8(last_stop_block, block_number, stops);
+    // kStopped moved to the top bit of its byte, which the blend reads.
+    static_assert(kStopped << 2 == 0x80);
+    last_stop_block =
+        _mm256_blendv_epi8(last_stop_block, block_number, _mm256_slli_epi16(stops, 2));
     if (++blocks == 255 / kBlock) {
       AddCounts(counts, out);
       counts = zero;
@@ -368,8 +429,7 @@ __attribute__((target("avx2"))) void WalkLanesAvx2(const std::uint8_t* start, st
     }
   }
   AddCounts(counts, out);
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out.state.data()),
-                      _mm256_andnot_si256(_mm256_set1_epi8(static_cast<char>(kStopMark)), state));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out.state.data()), state);
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(out.last_stop_block.data()), last_stop_block);
 }
 #endif
@@ -406,7 +466,7 @@ __attribute__((target("ssse3"))) inline void Transpose16(__m128i (&x)[16]) {
 }
 
 struct Ssse3Constants {
-  __m128i zero, one, all_ones, max_sample, at_boundary_table, inside_table;
+  __m128i zero, one, code_shift, first_code, counted, at_boundary_table, inside_table;
 };
 
 // One byte of every lane of a half: the step of the 32-byte form.
@@ -414,13 +474,11 @@ __attribute__((target("ssse3"), always_inline)) inline void StepHalf(const Ssse3
                                                                      __m128i c, __m128i& state,
                                                                      __m128i& counts,
                                                                      __m128i& stops) {
-  const __m128i code = _mm_add_epi8(_mm_subs_epu8(c, k.max_sample), k.all_ones);
-  const __m128i sample = _mm_cmpeq_epi8(code, k.all_ones);
-  const __m128i at_boundary = _mm_cmpgt_epi8(k.one, state);
-  counts = _mm_sub_epi8(counts, _mm_and_si128(at_boundary, sample));
-  const __m128i inside = _mm_sub_epi8(state, _mm_cmpeq_epi8(c, k.zero));
-  state = _mm_or_si128(_mm_shuffle_epi8(k.inside_table, inside),
-                       _mm_and_si128(at_boundary, _mm_shuffle_epi8(k.at_boundary_table, code)));
+  const __m128i code = _mm_max_epu8(_mm_adds_epu8(c, k.code_shift), k.first_code);
+  const __m128i nonzero = _mm_min_epu8(c, k.one);
+  state = _mm_or_si128(_mm_shuffle_epi8(k.at_boundary_table, _mm_xor_si128(state, code)),
+                       _mm_shuffle_epi8(k.inside_table, _mm_add_epi8(state, nonzero)));
+  counts = _mm_sub_epi8(counts, _mm_cmpeq_epi8(state, k.counted));
   stops = _mm_or_si128(stops, state);
 }
 
@@ -436,12 +494,14 @@ __attribute__((target("ssse3"))) void WalkLanesSsse3(const std::uint8_t* start,
   Ssse3Constants k;
   k.zero = _mm_setzero_si128();
   k.one = _mm_set1_epi8(1);
-  k.all_ones = _mm_cmpeq_epi8(k.zero, k.zero);
-  k.max_sample = _mm_set1_epi8(static_cast<char>(kMaxSample));
+  k.code_shift = _mm_set1_epi8(static_cast<char>(kCodeShift));
+  k.first_code = _mm_set1_epi8(static_cast<char>(kFirstCode));
+  k.counted = _mm_set1_epi8(static_cast<char>(kBoundary | kCounted));
   k.at_boundary_table =
       _mm_loadu_si128(reinterpret_cast<const __m128i*>(kStateTables.at_boundary.data()));
   k.inside_table = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kStateTables.inside.data()));
-  Halves state{k.zero, k.zero}, last_stop_block{k.zero, k.zero}, counts{k.zero, k.zero};
+  const __m128i boundary = _mm_set1_epi8(static_cast<char>(kBoundary));
+  Halves state{boundary, boundary}, last_stop_block{k.zero, k.zero}, counts{k.zero, k.zero};
   __m128i block_number = k.zero;
   unsigned blocks = 0;
   for (std::uint32_t done = 0; done < length; done += kBlock) {
@@ -462,10 +522,12 @@ __attribute__((target("ssse3"))) void WalkLanesSsse3(const std::uint8_t* start,
     }
     // Block numbers only grow: the latest stop is the largest number marked.
     block_number = _mm_add_epi8(block_number, k.one);
-    last_stop_block.lo = _mm_max_epu8(
-        last_stop_block.lo, _mm_and_si128(_mm_cmpgt_epi8(k.zero, stops.lo), block_number));
-    last_stop_block.hi = _mm_max_epu8(
-        last_stop_block.hi, _mm_and_si128(_mm_cmpgt_epi8(k.zero, stops.hi), block_number));
+    // kStopped moved to the top bit of its byte, a sign to compare.
+    const auto stopped = [&](__m128i s) {
+      return _mm_and_si128(_mm_cmpgt_epi8(k.zero, _mm_slli_epi16(s, 2)), block_number);
+    };
+    last_stop_block.lo = _mm_max_epu8(last_stop_block.lo, stopped(stops.lo));
+    last_stop_block.hi = _mm_max_epu8(last_stop_block.hi, stopped(stops.hi));
     if (++blocks == 255 / kBlock) {
       AddCounts(counts, out);
       counts = {k.zero, k.zero};
@@ -473,11 +535,8 @@ __attribute__((target("ssse3"))) void WalkLanesSsse3(const std::uint8_t* start,
     }
   }
   AddCounts(counts, out);
-  const __m128i stop_mark = _mm_set1_epi8(static_cast<char>(kStopMark));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(out.state.data()),
-                   _mm_andnot_si128(stop_mark, state.lo));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(out.state.data() + 16),
-                   _mm_andnot_si128(stop_mark, state.hi));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out.state.data()), state.lo);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out.state.data() + 16), state.hi);
   _mm_storeu_si128(reinterpret_cast<__m128i*>(out.last_stop_block.data()), last_stop_block.lo);
   _mm_storeu_si128(reinterpret_cast<__m128i*>(out.last_stop_block.data() + 16), last_stop_block.hi);
 }
@@ -512,18 +571,23 @@ Resume WalkInLanes(const Image& image, std::uint32_t q0, std::uint32_t length, T
     const std::uint32_t stop_block = lanes.last_stop_block[k];
     const std::uint32_t past_stop =
         stop_block == 0 ? begin : begin + std::min(stop_block * kBlock, length);
-    std::uint8_t truth = state, guess = 0;
+    // In the lanes' form, with their flags: the two have met where their
+    // states agree but for the flags of the byte just passed.
+    constexpr std::uint8_t kFlags = kCounted | kStopped;
+    std::uint8_t truth = ToLaneState(state), guess = kBoundary;
     std::uint32_t true_samples = 0, guessed_samples = 0;
-    bool true_stop = false, guessed_stop = false;
-    for (std::uint32_t x = begin; x < end && (truth != guess || x < past_stop); ++x) {
-      truth = Step(truth, image[x], true_samples, true_stop);
-      guess = Step(guess, image[x], guessed_samples, guessed_stop);
-      if (true_stop) return {BoundaryFrom(image, begin, state), r.samples};
+    for (std::uint32_t x = begin; x < end && (((truth ^ guess) & ~kFlags) != 0 || x < past_stop);
+         ++x) {
+      truth = LaneStep(truth, image[x]);
+      guess = LaneStep(guess, image[x]);
+      if ((truth & kStopped) != 0) return {BoundaryFrom(image, begin, state), r.samples};
+      true_samples += (truth & kCounted) != 0;
+      guessed_samples += (guess & kCounted) != 0;
     }
-    if (truth != guess) {
+    if (((truth ^ guess) & ~kFlags) != 0) {
       // The two never met: the whole stretch was walked the true way.
       r.samples += true_samples;
-      state = truth;
+      state = FromLaneState(truth);
       continue;
     }
     r.samples += lanes.samples[k] - guessed_samples + true_samples;
