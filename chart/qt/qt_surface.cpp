@@ -26,6 +26,14 @@ QtChartSurface::QtChartSurface(ShowPicture show, QString resource)
 
 bool QtChartSurface::Put(const Bitmap* background) {
   if (background == nullptr) return false;
+  put_ = background;
+  return true;
+}
+
+void QtChartSurface::CopyPut() const {
+  if (put_ == nullptr) return;
+  const Bitmap* background = put_;
+  put_ = nullptr;
   const auto usable = [background](const QImage& picture) {
     return picture.width() == background->width && picture.height() == background->height &&
            picture.isDetached();
@@ -91,7 +99,6 @@ bool QtChartSurface::Put(const Bitmap* background) {
   drawn.Clear(width, background->height);
   holds_[current_] = background;
   holds_decodes_[current_] = kept_.Decodes();
-  return true;
 }
 
 bool QtChartSurface::LoadFile(const FileName& file) {
@@ -115,12 +122,14 @@ bool QtChartSurface::ReloadLast() {
 }
 
 void QtChartSurface::Draw(const std::function<void(Canvas& canvas)>& draw) {
+  CopyPut();
   QtCanvas canvas(pictures_[current_]);
   canvas.TrackDrawn(&drawn_[current_]);
   draw(canvas);
 }
 
 void QtChartSurface::Show() {
+  CopyPut();
   if (show_) show_(pictures_[current_]);
 }
 
