@@ -181,17 +181,7 @@ void Form1Window::BuildComponents() {
 }
 
 void Form1Window::BuildMenu() {
-  {
-    // The menu bar's constructor reads the format of an icon of its own (the
-    // sign of a menu wider than the window), and reading any picture's format
-    // loads every image format plugin first. Without plugin folders the PNG
-    // is still known (Qt reads PNG itself), and the plugins are not loaded
-    // before a picture really needs them.
-    const QStringList plugin_folders = QCoreApplication::libraryPaths();
-    QCoreApplication::setLibraryPaths({});
-    MainMenu1 = new QMenuBar(this);
-    QCoreApplication::setLibraryPaths(plugin_folders);
-  }
+  MainMenu1 = new QMenuBar(this);
   MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
   setMenuBar(MainMenu1);
   commands_.assign(layout::kMenu.size(), nullptr);

@@ -1,8 +1,12 @@
 #include "qt/window_style.h"
 
 #include <QApplication>
+#include <QIcon>
+#include <QIconEngine>
 #include <QImage>
 #include <QPainter>
+#include <QPixmap>
+#include <QPointer>
 #include <QProxyStyle>
 #include <QScrollBar>
 #include <QStyleFactory>
@@ -175,15 +179,76 @@ class BandedPages : public QProxyStyle {
   mutable Strip strip_key_;
 };
 
+// Qt's own look for every window: its base style's name.
+const QString kClassic = QStringLiteral("Windows");
+
+// A standard icon of `base` asked for only when it is drawn or measured: the
+// base style reads it from a PNG, and reading any picture's format loads every
+// image format plugin first.
+class StandardIconOnUse : public QIconEngine {
+ public:
+  StandardIconOnUse(const QStyle* base, QStyle::StandardPixmap which, const QWidget* widget)
+      : base_(base), which_(which), widget_(widget) {}
+
+  void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+    Icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+  }
+  QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    return Icon().actualSize(size, mode, state);
+  }
+  QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    return Icon().pixmap(size, 1.0, mode, state);
+  }
+  QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state,
+                       qreal scale) override {
+    return Icon().pixmap(size / scale, scale, mode, state);
+  }
+  QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
+    return Icon().availableSizes(mode, state);
+  }
+  bool isNull() override { return Icon().isNull(); }
+  QIconEngine* clone() const override { return new StandardIconOnUse(*this); }
+
+ private:
+  const QIcon& Icon() {
+    if (!asked_) {
+      icon_ = base_ ? base_->standardIcon(which_, nullptr, widget_) : QIcon();
+      asked_ = true;
+    }
+    return icon_;
+  }
+
+  QPointer<const QStyle> base_;
+  QStyle::StandardPixmap which_;
+  QPointer<const QWidget> widget_;
+  bool asked_ = false;
+  QIcon icon_;
+};
+
+// The classic look, with the sign of a menu wider than its window (made with
+// every menu bar, rarely shown) read only when it is shown.
+class ClassicStyle : public QProxyStyle {
+ public:
+  using QProxyStyle::QProxyStyle;
+
+  QIcon standardIcon(StandardPixmap which, const QStyleOption* option,
+                     const QWidget* widget) const override {
+    if (which != SP_ToolBarHorizontalExtensionButton || option != nullptr) {
+      return QProxyStyle::standardIcon(which, option, widget);
+    }
+    return QIcon(new StandardIconOnUse(baseStyle(), which, widget));
+  }
+};
+
 }  // namespace
 
 void UseClassicStyle(QApplication& app) {
-  if (QStyle* style = QStyleFactory::create(QStringLiteral("Windows"))) app.setStyle(style);
+  if (QStyle* style = QStyleFactory::create(kClassic)) app.setStyle(new ClassicStyle(style));
 }
 
 void FillPagesInBands(QScrollBar& bar) {
-  // Over a style of its own kind: a proxy owns its base.
-  auto* style = new BandedPages(QApplication::style()->name());
+  // Over a classic style of its own: a proxy owns its base.
+  auto* style = new BandedPages(kClassic);
   style->setParent(&bar);
   bar.setStyle(style);
 }

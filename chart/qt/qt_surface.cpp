@@ -44,6 +44,14 @@ QtChartSurface::QtChartSurface(ShowPicture show, QString resource)
 
 bool QtChartSurface::Put(const Bitmap* background) {
   if (background == nullptr) return false;
+  put_ = background;
+  return true;
+}
+
+void QtChartSurface::CopyPut() const {
+  if (put_ == nullptr) return;
+  const Bitmap* background = put_;
+  put_ = nullptr;
   const auto usable = [background](const QImage& picture) {
     return picture.width() == background->width && picture.height() == background->height &&
            picture.isDetached();
@@ -104,7 +112,6 @@ bool QtChartSurface::Put(const Bitmap* background) {
   drawn.Clear(width, background->height);
   holds_[current_] = background;
   holds_decodes_[current_] = kept_.Decodes();
-  return true;
 }
 
 bool QtChartSurface::LoadFile(const FileName& file) {
@@ -128,12 +135,14 @@ bool QtChartSurface::ReloadLast() {
 }
 
 void QtChartSurface::Draw(const std::function<void(Canvas& canvas)>& draw) {
+  CopyPut();
   QtCanvas canvas(pictures_[current_]);
   canvas.TrackDrawn(&drawn_[current_]);
   draw(canvas);
 }
 
 void QtChartSurface::Show() {
+  CopyPut();
   std::swap(handed_[0], handed_[1]);
   Handed& last = handed_[0];
   last.size = pictures_[current_].size();

@@ -30,7 +30,10 @@ class QtChartSurface : public ChartSurface {
 
   // The picture drawn into: Format_RGB32 of the background's size (at most
   // Graph's), null before any background has loaded.
-  const QImage& picture() const { return pictures_[current_]; }
+  const QImage& picture() const {
+    CopyPut();
+    return pictures_[current_];
+  }
 
   // Where the picture handed over last may differ from the one handed over
   // before it: all of it when that is not known. A viewer that shows the
@@ -38,19 +41,27 @@ class QtChartSurface : public ChartSurface {
   QRegion Changed() const;
 
  private:
-  // Copies a kept background into the picture, only where it was drawn on if
-  // the picture held it before; false for none.
+  // Takes a kept background for the picture; false for none. The copy waits
+  // until the picture is used: at start-up the first background loads before
+  // the window's first paint, which shows no chart yet.
   bool Put(const Bitmap* background);
+  // Copies the background put last into the picture, only where it was drawn
+  // on if the picture held it before.
+  void CopyPut() const;
 
   // Drawn into in turn: the picture handed over last stays Graph's (a QPixmap
   // made from it shares its pixels) while the other one takes the next
   // redraw, so that no redraw allocates or frees a picture.
-  QImage pictures_[2];
-  int current_ = 0;
+  // Mutable: the copy of a background put is made by the first use of the
+  // picture, the const look at it included.
+  mutable QImage pictures_[2];
+  mutable int current_ = 0;
   // Each picture's background, and where it was drawn on since.
-  DrawnChunks drawn_[2];
-  const Bitmap* holds_[2] = {nullptr, nullptr};
-  std::uint64_t holds_decodes_[2] = {0, 0};
+  mutable DrawnChunks drawn_[2];
+  mutable const Bitmap* holds_[2] = {nullptr, nullptr};
+  mutable std::uint64_t holds_decodes_[2] = {0, 0};
+  // Put but not yet copied.
+  mutable const Bitmap* put_ = nullptr;
   // A picture handed over: its size, its background, and where it was drawn on.
   struct Handed {
     QSize size;
