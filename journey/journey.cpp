@@ -188,7 +188,8 @@ void Journey::ListTrips(int listed) {
   ListedTrips = listed;
   trips_written_ = std::max(trips_written_, ListedTrips);
   view_.ClearList();
-  for (int i = 0; i < ListedTrips && view_.KeepsListItems(); ++i) {
+  const int items = view_.KeepsListItems() ? ListedTrips : 0;
+  for (int i = 0; i < items; ++i) {
     text_.clear();
     AppendTripItemText(text_, UtTable[i]);
     view_.AppendListItem(text_);
