@@ -40,11 +40,16 @@ char* PutFormat(char* at, std::string_view value) {
   return PutBytes(at, format.substr(format.size() - tail));
 }
 
+// The same with the value made in a buffer of its own, from `begin` to `end`.
+template <Charset C, const auto& Format>
+char* PutFormat(char* at, const char* begin, const char* end) {
+  return PutFormat<C, Format>(at, std::string_view(begin, static_cast<std::size_t>(end - begin)));
+}
+
 template <Charset C, const auto& Format>
 char* PutFormatInt(char* at, int value) {
   char digits[12];
-  const char* const end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-  return PutFormat<C, Format>(at, std::string_view(digits, static_cast<std::size_t>(end - digits)));
+  return PutFormat<C, Format>(at, digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
 }
 
 template <const auto& Format>
@@ -118,26 +123,21 @@ GlobalTexts GlobalLabelTexts(const GlobalSpeeds& g) {
 template <Charset C>
 char* PutTripStart(char* at, const UtRecord& r) {
   char time[kPackedTimeRoom];
-  const char* const end = PutPackedTime(time, r.StartTime);
-  return PutFormat<C, texts::kTripStart>(
-      at, std::string_view(time, static_cast<std::size_t>(end - time)));
+  return PutFormat<C, texts::kTripStart>(at, time, PutPackedTime(time, r.StartTime));
 }
 
 template <Charset C>
 char* PutTripDuration(char* at, const UtRecord& r) {
   char duration[kDurationRoom];
-  const char* const end = PutDuration(duration, r.SampleCount);
-  return PutFormat<C, texts::kTripDuration>(
-      at, std::string_view(duration, static_cast<std::size_t>(end - duration)));
+  return PutFormat<C, texts::kTripDuration>(at, duration, PutDuration(duration, r.SampleCount));
 }
 
 template <Charset C>
 char* PutTripLength(char* at, const UtRecord& r) {
   if (!HasLength(r)) return PutBytes(at, In<C, texts::kTripLengthNone>());
   char length[16];
-  const char* const end = PutKilometres(length, r.EndOdometer - r.StartOdometer);
-  return PutFormat<C, texts::kTripLength>(
-      at, std::string_view(length, static_cast<std::size_t>(end - length)));
+  return PutFormat<C, texts::kTripLength>(at, length,
+                                          PutKilometres(length, r.EndOdometer - r.StartOdometer));
 }
 
 template <Charset C>
