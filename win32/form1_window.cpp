@@ -114,10 +114,10 @@ Form1Window::~Form1Window() {
 }
 
 HWND Form1Window::CreateChild(const wchar_t* window_class, const wchar_t* text, DWORD style,
-                              const layout::Component& component, int id) {
+                              const layout::Component& component, int id, DWORD ex_style) {
   const layout::Point at = layout::PlaceInWindow(component);
   const HWND child =
-      CreateWindowExW(0, window_class, text, WS_CHILD | WS_VISIBLE | style, at.x, at.y,
+      CreateWindowExW(ex_style, window_class, text, WS_CHILD | WS_VISIBLE | style, at.x, at.y,
                       component.width, component.height, Form1,
                       reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), Instance(), nullptr);
   if (child == nullptr) throw std::runtime_error("a control of the main window cannot be created");
@@ -172,12 +172,10 @@ HWND Form1Window::CreateComponent(const layout::Component& c) {
     case layout::Kind::GroupBox:
       return CreateChild(L"BUTTON", caption.c_str(), BS_GROUPBOX, c);
     case layout::Kind::ListBox: {
+      // Sunken from its creation: no second frame calculation.
       const HWND list =
           CreateChild(L"LISTBOX", L"", WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT,
-                      c, kListBox1Id);
-      SetWindowLongPtrW(list, GWL_EXSTYLE, GetWindowLongPtrW(list, GWL_EXSTYLE) | WS_EX_CLIENTEDGE);
-      SetWindowPos(list, nullptr, 0, 0, 0, 0,
-                   SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
+                      c, kListBox1Id, WS_EX_CLIENTEDGE);
       SendMessageW(list, LB_SETITEMHEIGHT, 0, layout::kListItemHeight);
       return list;
     }

@@ -115,7 +115,7 @@ class Form1Window : private FormView {
   void CreateControls();
   HWND CreateComponent(const layout::Component& component);
   HWND CreateChild(const wchar_t* window_class, const wchar_t* text, DWORD style,
-                   const layout::Component& component, int id = 0);
+                   const layout::Component& component, int id = 0, DWORD ex_style = 0);
   static HMENU CreateMainMenu();
   // The member that holds the component of that name.
   HWND& Slot(std::string_view name);
