@@ -7,6 +7,8 @@
 #include <bit>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <utility>
 
 #include "journey/file_names.h"
 
@@ -270,8 +272,92 @@ std::optional<Bitmap> DecodeRunLength(ByteSource& bytes, const Layout& l, std::u
   if (width % 2 != 0) dst[width - 1] = palette[src[pairs] >> 4];
 }
 
-std::optional<Bitmap> DecodePixels(ByteSource& bytes, const Layout& l, std::uint64_t pixels_at,
-                                   BitmapCrop crop) {
+// One row of the shown part from its bytes in the file.
+void DecodeRow(const Layout& l, const std::array<std::uint32_t, 256>& palette,
+               const std::array<std::uint64_t, 256>& pair, const unsigned char* src,
+               std::uint32_t* dst, int width) {
+  const Channel red(l.masks[0]);
+  const Channel green(l.masks[1]);
+  const Channel blue(l.masks[2]);
+  switch (l.bits) {
+    case 1:
+      for (int x = 0; x < width; ++x) dst[x] = palette[(src[x >> 3] >> (7 - (x & 7))) & 1];
+      break;
+    case 4:
+      DecodeRow4(src, dst, width, pair, palette);
+      break;
+    case 8:
+      for (int x = 0; x < width; ++x) dst[x] = palette[src[x]];
+      break;
+    case 16:
+      for (int x = 0; x < width; ++x) {
+        const std::uint32_t p = U16(src + 2 * x);
+        dst[x] = Opaque(red(p), green(p), blue(p));
+      }
+      break;
+    case 24:
+      for (int x = 0; x < width; ++x, src += 3) dst[x] = Opaque(src[2], src[1], src[0]);
+      break;
+    case 32:
+      if (!l.fields) {
+        for (int x = 0; x < width; ++x, src += 4) dst[x] = Opaque(src[2], src[1], src[0]);
+      } else {
+        for (int x = 0; x < width; ++x) {
+          const std::uint32_t p = U32(src + 4 * x);
+          dst[x] = Opaque(red(p), green(p), blue(p));
+        }
+      }
+      break;
+  }
+}
+
+// The two pixels of each byte of a 4-bit picture as they lie in memory, the
+// left one first.
+std::array<std::uint64_t, 256> PixelPairs(const Layout& l,
+                                          const std::array<std::uint32_t, 256>& palette) {
+  std::array<std::uint64_t, 256> pair{};
+  if (l.bits == 4) {
+    for (std::size_t b = 0; b < pair.size(); ++b) {
+      const std::uint32_t two[2] = {palette[b >> 4], palette[b & 0x0F]};
+      std::memcpy(&pair[b], two, sizeof(two));
+    }
+  }
+  return pair;
+}
+
+}  // namespace
+
+// The rows shown, read and checked: what is left of the decode cannot fail.
+struct ShownRows {
+  Layout layout;
+  std::array<std::uint32_t, 256> palette;
+  int width = 0;
+  int height = 0;
+  // The rows in the file's order; `view` where they lie in the source's
+  // memory, else `bytes`.
+  const unsigned char* view = nullptr;
+  std::vector<unsigned char> bytes;
+
+  void Decode(Bitmap& out) const {
+    out.width = width;
+    out.height = height;
+    out.pixels.resize(static_cast<std::size_t>(width) * height);
+    const unsigned char* block = view != nullptr ? view : bytes.data();
+    const std::array<std::uint64_t, 256> pair = PixelPairs(layout, palette);
+    for (int y = 0; y < height; ++y) {
+      const std::uint64_t row = layout.top_down ? y : height - 1 - y;  // from the first read
+      DecodeRow(layout, palette, pair, block + row * layout.stride,
+                &out.pixels[static_cast<std::size_t>(y) * width], width);
+    }
+  }
+};
+
+namespace {
+
+// A source's rows held in its memory stay the source's: a reading that
+// points into them is decoded before the source goes.
+std::optional<BitmapReading> ReadPixels(ByteSource& bytes, const Layout& l, std::uint64_t pixels_at,
+                                        BitmapCrop crop) {
   const std::uint64_t palette_bytes = std::uint64_t{l.colours} * l.palette_entry;
   if (l.palette_at + palette_bytes > bytes.size()) return std::nullopt;
   if (pixels_at > bytes.size()) return std::nullopt;
@@ -294,8 +380,12 @@ std::optional<Bitmap> DecodePixels(ByteSource& bytes, const Layout& l, std::uint
   out.width = static_cast<int>(std::min<std::uint64_t>(l.width, std::max(crop.width, 0)));
   out.height = static_cast<int>(std::min<std::uint64_t>(l.height, std::max(crop.height, 0)));
   if (out.width == 0 || out.height == 0) return std::nullopt;
-  out.pixels.resize(static_cast<std::size_t>(out.width) * out.height);
-  if (l.run_length) return DecodeRunLength(bytes, l, pixels_at, palette, std::move(out));
+  if (l.run_length) {
+    out.pixels.resize(static_cast<std::size_t>(out.width) * out.height);
+    std::optional<Bitmap> decoded = DecodeRunLength(bytes, l, pixels_at, palette, std::move(out));
+    if (!decoded) return std::nullopt;
+    return BitmapReading(std::move(*decoded));
+  }
 
   // The rows shown lie together in the file: its first ones top-down, its
   // last ones bottom-up.
@@ -304,69 +394,47 @@ std::optional<Bitmap> DecodePixels(ByteSource& bytes, const Layout& l, std::uint
   const std::uint64_t first_row = l.top_down ? 0 : l.height - out.height;
   const std::uint64_t block_at = pixels_at + first_row * l.stride;
   const std::uint64_t block_bytes = (out.height - 1) * l.stride + need;
+  auto rows = std::make_unique<ShownRows>();
+  rows->layout = l;
+  rows->palette = palette;
+  rows->width = out.width;
+  rows->height = out.height;
   // In memory the block is read where it lies.
-  const unsigned char* block = bytes.View(block_at, block_bytes);
-  const bool one_block = block != nullptr || block_bytes <= kMaxBlockBytes;
-  std::vector<unsigned char> buffer(block != nullptr ? 0 : one_block ? block_bytes : need);
-  if (block == nullptr && one_block) {
-    if (!bytes.Read(block_at, buffer)) return std::nullopt;
-    block = buffer.data();
-  }
-
-  // The two pixels of each byte of a 4-bit picture as they lie in memory,
-  // the left one first.
-  std::array<std::uint64_t, 256> pair;
-  if (l.bits == 4) {
-    for (std::size_t b = 0; b < pair.size(); ++b) {
-      const std::uint32_t two[2] = {palette[b >> 4], palette[b & 0x0F]};
-      std::memcpy(&pair[b], two, sizeof(two));
+  rows->view = bytes.View(block_at, block_bytes);
+  if (rows->view != nullptr || block_bytes <= kMaxBlockBytes) {
+    if (rows->view == nullptr) {
+      rows->bytes.resize(block_bytes);
+      if (!bytes.Read(block_at, rows->bytes)) return std::nullopt;
     }
+    return BitmapReading(std::move(rows));
   }
 
-  const Channel red(l.masks[0]);
-  const Channel green(l.masks[1]);
-  const Channel blue(l.masks[2]);
+  // Too much to hold: one row at a time, decoded as it is read.
+  std::vector<unsigned char> buffer(need);
+  const std::array<std::uint64_t, 256> pair = PixelPairs(l, palette);
+  out.pixels.resize(static_cast<std::size_t>(out.width) * out.height);
   for (int y = 0; y < out.height; ++y) {
     const std::uint64_t row = l.top_down ? y : out.height - 1 - y;  // from first_row
-    const unsigned char* src = buffer.data();
-    if (one_block) {
-      src = block + row * l.stride;
-    } else if (!bytes.Read(block_at + row * l.stride, buffer)) {
-      return std::nullopt;
-    }
-    std::uint32_t* dst = &out.pixels[static_cast<std::size_t>(y) * out.width];
-    switch (l.bits) {
-      case 1:
-        for (int x = 0; x < out.width; ++x) dst[x] = palette[(src[x >> 3] >> (7 - (x & 7))) & 1];
-        break;
-      case 4:
-        DecodeRow4(src, dst, out.width, pair, palette);
-        break;
-      case 8:
-        for (int x = 0; x < out.width; ++x) dst[x] = palette[src[x]];
-        break;
-      case 16:
-        for (int x = 0; x < out.width; ++x) {
-          const std::uint32_t p = U16(src + 2 * x);
-          dst[x] = Opaque(red(p), green(p), blue(p));
-        }
-        break;
-      case 24:
-        for (int x = 0; x < out.width; ++x, src += 3) dst[x] = Opaque(src[2], src[1], src[0]);
-        break;
-      case 32:
-        if (!l.fields) {
-          for (int x = 0; x < out.width; ++x, src += 4) dst[x] = Opaque(src[2], src[1], src[0]);
-        } else {
-          for (int x = 0; x < out.width; ++x) {
-            const std::uint32_t p = U32(src + 4 * x);
-            dst[x] = Opaque(red(p), green(p), blue(p));
-          }
-        }
-        break;
-    }
+    if (!bytes.Read(block_at + row * l.stride, buffer)) return std::nullopt;
+    DecodeRow(l, palette, pair, buffer.data(), &out.pixels[static_cast<std::size_t>(y) * out.width],
+              out.width);
   }
-  return out;
+  return BitmapReading(std::move(out));
+}
+
+std::optional<BitmapReading> ReadBitmap(ByteSource& bytes, BitmapCrop crop) {
+  std::array<unsigned char, kFileHeaderSize> head{};
+  if (!bytes.Read(0, head) || head[0] != 'B' || head[1] != 'M') return std::nullopt;
+  const std::optional<Layout> layout = ReadLayout(bytes, kFileHeaderSize);
+  if (!layout) return std::nullopt;
+  const std::uint64_t pixels_at = U32(&head[10]);
+  if (pixels_at < layout->palette_at) return std::nullopt;
+  return ReadPixels(bytes, *layout, pixels_at, crop);
+}
+
+std::optional<Bitmap> Decoded(std::optional<BitmapReading> reading) {
+  if (!reading) return std::nullopt;
+  return std::move(*reading).TakePicture();
 }
 
 }  // namespace
@@ -383,14 +451,30 @@ const unsigned char* MemoryBytes::View(std::uint64_t offset, std::uint64_t size)
   return bytes_.data() + offset;
 }
 
+BitmapReading::BitmapReading(Bitmap decoded) : bitmap_(std::move(decoded)) {}
+BitmapReading::BitmapReading(std::unique_ptr<ShownRows> rows) : rows_(std::move(rows)) {
+  bitmap_.width = rows_->width;
+  bitmap_.height = rows_->height;
+}
+BitmapReading::BitmapReading(BitmapReading&&) noexcept = default;
+BitmapReading& BitmapReading::operator=(BitmapReading&&) noexcept = default;
+BitmapReading::~BitmapReading() = default;
+
+const Bitmap& BitmapReading::Picture() {
+  if (rows_) {
+    rows_->Decode(bitmap_);
+    rows_.reset();
+  }
+  return bitmap_;
+}
+
+Bitmap BitmapReading::TakePicture() && {
+  Picture();
+  return std::move(bitmap_);
+}
+
 std::optional<Bitmap> DecodeBitmap(ByteSource& bytes, BitmapCrop crop) {
-  std::array<unsigned char, kFileHeaderSize> head{};
-  if (!bytes.Read(0, head) || head[0] != 'B' || head[1] != 'M') return std::nullopt;
-  const std::optional<Layout> layout = ReadLayout(bytes, kFileHeaderSize);
-  if (!layout) return std::nullopt;
-  const std::uint64_t pixels_at = U32(&head[10]);
-  if (pixels_at < layout->palette_at) return std::nullopt;
-  return DecodePixels(bytes, *layout, pixels_at, crop);
+  return Decoded(ReadBitmap(bytes, crop));
 }
 
 std::optional<Bitmap> DecodeBitmap(std::span<const unsigned char> file, BitmapCrop crop) {
@@ -404,14 +488,14 @@ std::optional<Bitmap> DecodeDib(std::span<const unsigned char> dib, BitmapCrop c
   if (!layout) return std::nullopt;
   const std::uint64_t pixels_at =
       layout->palette_at + std::uint64_t{layout->colours} * layout->palette_entry;
-  return DecodePixels(source, *layout, pixels_at, crop);
+  return Decoded(ReadPixels(source, *layout, pixels_at, crop));
 }
 
-std::optional<Bitmap> ReadBitmapFile(const FileName& file, BitmapCrop crop) {
+std::optional<BitmapReading> ReadBitmapFileLater(const FileName& file, BitmapCrop crop) {
   if (file.empty()) return std::nullopt;
   std::FILE* f = OpenRegularFile(file);
   if (f == nullptr) return std::nullopt;
-  std::optional<Bitmap> bitmap;
+  std::optional<BitmapReading> reading;
 #ifdef _WIN32
   struct _stat64 st {};
   const bool sized = _fstat64(_fileno(f), &st) == 0;
@@ -420,11 +504,16 @@ std::optional<Bitmap> ReadBitmapFile(const FileName& file, BitmapCrop crop) {
   const bool sized = ::fstat(fileno(f), &st) == 0;
 #endif
   if (sized && st.st_size > 0) {
+    // A file's bytes are never seen in place: what the reading needs, it holds.
     FileSource source(f, static_cast<std::uint64_t>(st.st_size));
-    bitmap = DecodeBitmap(source, crop);
+    reading = ReadBitmap(source, crop);
   }
   std::fclose(f);
-  return bitmap;
+  return reading;
+}
+
+std::optional<Bitmap> ReadBitmapFile(const FileName& file, BitmapCrop crop) {
+  return Decoded(ReadBitmapFileLater(file, crop));
 }
 
 }  // namespace vantora

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
@@ -71,8 +72,36 @@ std::optional<Bitmap> DecodeBitmap(std::span<const unsigned char> file, BitmapCr
 // header, the palette and the pixels right after it.
 std::optional<Bitmap> DecodeDib(std::span<const unsigned char> dib, BitmapCrop crop);
 
+struct ShownRows;
+
+// A bitmap read and checked whose pixels may wait until they are first asked
+// for: whether it is a readable bitmap is settled by the reading, which holds
+// every byte the picture needs, so that the picture is the same whatever
+// happens to the file since.
+class BitmapReading {
+ public:
+  explicit BitmapReading(Bitmap decoded);
+  explicit BitmapReading(std::unique_ptr<ShownRows> rows);
+  BitmapReading(BitmapReading&&) noexcept;
+  BitmapReading& operator=(BitmapReading&&) noexcept;
+  ~BitmapReading();
+
+  int width() const { return bitmap_.width; }
+  int height() const { return bitmap_.height; }
+  bool decoded() const { return rows_ == nullptr; }
+  // Decodes the pixels the first time.
+  const Bitmap& Picture();
+  Bitmap TakePicture() &&;
+
+ private:
+  Bitmap bitmap_;
+  std::unique_ptr<ShownRows> rows_;  // until decoded
+};
+
 // Reads a regular file under its name's own bytes (a pipe or a device in its
 // place is never waited for), only as far as the crop needs.
 std::optional<Bitmap> ReadBitmapFile(const FileName& file, BitmapCrop crop);
+// The same with the pixels decoded on first use.
+std::optional<BitmapReading> ReadBitmapFileLater(const FileName& file, BitmapCrop crop);
 
 }  // namespace vantora

@@ -48,22 +48,27 @@ BitmapCrop ShownCrop() {
 }
 
 const Bitmap* KeptBackgrounds::File(const FileName& file) {
+  BitmapReading* reading = FileLater(file);
+  return reading != nullptr ? &reading->Picture() : nullptr;
+}
+
+BitmapReading* KeptBackgrounds::FileLater(const FileName& file) {
   const std::optional<FileStamp> stamp = StampOf(file);
   if (!stamp) return nullptr;
   if (file_stamp_ == stamp && file_.native() == file.native()) {
     if (!file_readable_) return nullptr;
-    last_ = &*file_bitmap_;
-    return last_;
+    last_ = Kept::File;
+    return &*file_reading_;
   }
-  std::optional<Bitmap> read = ReadBitmapFile(file, ShownCrop());
+  std::optional<BitmapReading> read = ReadBitmapFileLater(file, ShownCrop());
   file_ = file;
   file_stamp_ = stamp;
   file_readable_ = read.has_value();
   if (!read) return nullptr;
-  file_bitmap_ = std::move(read);
+  file_reading_ = std::move(read);
   ++decodes_;
-  last_ = &*file_bitmap_;
-  return last_;
+  last_ = Kept::File;
+  return &*file_reading_;
 }
 
 const Bitmap* KeptBackgrounds::Resource(const std::string& id,
@@ -79,8 +84,20 @@ const Bitmap* KeptBackgrounds::Resource(const std::string& id,
     ++decodes_;
     resource_id_ = id;
   }
-  last_ = &*resource_;
-  return last_;
+  last_ = Kept::Resource;
+  return &*resource_;
+}
+
+const Bitmap* KeptBackgrounds::Last() {
+  switch (last_) {
+    case Kept::File:
+      return &file_reading_->Picture();
+    case Kept::Resource:
+      return &*resource_;
+    case Kept::None:
+      break;
+  }
+  return nullptr;
 }
 
 }  // namespace vantora

@@ -36,24 +36,29 @@ class KeptBackgrounds {
   // The file's picture, read again only when its stamp has changed since it
   // was last read; null when it is gone or no readable bitmap.
   const Bitmap* File(const FileName& file);
+  // The same with its pixels decoded on first use: the reading settles
+  // whether the file is a readable bitmap.
+  BitmapReading* FileLater(const FileName& file);
   // The built-in picture named `id`, decoded by `decode` the first time.
   const Bitmap* Resource(const std::string& id,
                          const std::function<std::optional<Bitmap>()>& decode);
   // The background that loaded last; null before any has.
-  const Bitmap* Last() const { return last_; }
-  // Counts the pictures decoded: a picture returned before is unchanged
-  // while the count is.
+  const Bitmap* Last();
+  // Counts the pictures read: a picture returned before is unchanged while
+  // the count is.
   std::uint64_t Decodes() const { return decodes_; }
 
  private:
+  enum class Kept : std::uint8_t { None, File, Resource };
+
   FileName file_;
-  std::optional<FileStamp> file_stamp_;  // of the last reading, whatever came of it
-  bool file_readable_ = false;           // what came of it
-  std::optional<Bitmap> file_bitmap_;    // the last good reading
+  std::optional<FileStamp> file_stamp_;        // of the last reading, whatever came of it
+  bool file_readable_ = false;                 // what came of it
+  std::optional<BitmapReading> file_reading_;  // the last good reading
   std::string resource_id_;
   std::string failed_resource_id_;
   std::optional<Bitmap> resource_;
-  const Bitmap* last_ = nullptr;
+  Kept last_ = Kept::None;
   std::uint64_t decodes_ = 0;
 };
 

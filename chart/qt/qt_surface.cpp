@@ -45,10 +45,15 @@ QtChartSurface::QtChartSurface(ShowPicture show, QString resource)
 bool QtChartSurface::Put(const Bitmap* background) {
   if (background == nullptr) return false;
   put_ = background;
+  put_reading_ = nullptr;
   return true;
 }
 
 void QtChartSurface::CopyPut() const {
+  if (put_reading_ != nullptr) {
+    put_ = &put_reading_->Picture();
+    put_reading_ = nullptr;
+  }
   if (put_ == nullptr) return;
   const Bitmap* background = put_;
   put_ = nullptr;
@@ -116,7 +121,11 @@ void QtChartSurface::CopyPut() const {
 
 bool QtChartSurface::LoadFile(const FileName& file) {
   if (file.empty()) return false;
-  return Put(kept_.File(file));
+  BitmapReading* reading = kept_.FileLater(file);
+  if (reading == nullptr) return false;
+  put_ = nullptr;
+  put_reading_ = reading;
+  return true;
 }
 
 bool QtChartSurface::LoadResource() {

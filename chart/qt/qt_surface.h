@@ -62,6 +62,9 @@ class QtChartSurface : public ChartSurface {
   mutable std::uint64_t holds_decodes_[2] = {0, 0};
   // Put but not yet copied.
   mutable const Bitmap* put_ = nullptr;
+  // A file put whose pixels are not yet decoded either: at start-up the
+  // decode too waits for the first redraw.
+  mutable BitmapReading* put_reading_ = nullptr;
   // A picture handed over: its size, its background, and where it was drawn on.
   struct Handed {
     QSize size;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -46,6 +47,32 @@ TEST_P(BitmapForms, GiveTheirPictureWholeOrCut) {
   const std::span<const unsigned char> short_one(c.file.data(), c.file.size() - 1);
   EXPECT_EQ(DecodeBitmap(short_one, kAll), std::nullopt);
   EXPECT_EQ(DecodeDib(dib.first(dib.size() - 1), kAll), std::nullopt);
+}
+
+// A reading settles at once whether the file is a bitmap; its picture, decoded
+// later, is the file's as it was read, whatever became of the file since.
+TEST_P(BitmapForms, ReadFromAFileNowAndDecodedLater) {
+  const test::WorkingFolder folder;
+  const auto file = folder.path() / "hatter.bmp";
+  const Crafted c = CraftBitmap(GetParam());
+  ASSERT_TRUE(test::WriteBytes(file, std::vector(c.file.begin(), c.file.end() - 1)));
+  EXPECT_EQ(ReadBitmapFileLater(file, kAll), std::nullopt);
+  ASSERT_TRUE(test::WriteBytes(file, c.file));
+  for (const BitmapCrop crop : {kAll, BitmapCrop{5, 3}}) {
+    std::optional<BitmapReading> reading = ReadBitmapFileLater(file, crop);
+    ASSERT_TRUE(reading);
+    const Bitmap want = TopLeft(c.picture, std::min(crop.width, c.picture.width),
+                                std::min(crop.height, c.picture.height));
+    EXPECT_EQ(reading->width(), want.width);
+    EXPECT_EQ(reading->height(), want.height);
+    ASSERT_TRUE(test::WriteBytes(file, test::PlainBitmap(0x123456, 13, 7)));
+    EXPECT_EQ(reading->Picture(), want);
+    EXPECT_TRUE(reading->decoded());
+    EXPECT_EQ(reading->Picture(), want);
+    std::filesystem::remove(file);
+    EXPECT_EQ(std::move(*reading).TakePicture(), want);
+    ASSERT_TRUE(test::WriteBytes(file, c.file));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Every, BitmapForms, ::testing::ValuesIn(test::BitmapForms()),
@@ -259,6 +286,38 @@ TEST(KeptBackgrounds, AFileIsReadAgainWhenItChangesAndABrokenOneKeepsTheLast) {
   ASSERT_TRUE(test::WriteBytes(file, a.file));
   ASSERT_NE(kept.File(file), nullptr);
   EXPECT_EQ(*kept.File(file), a.picture);
+}
+
+// The start-up reads the file without decoding it; a later redraw that finds
+// the file broken gets the picture of that reading.
+TEST(KeptBackgrounds, AReadingLeftUndecodedKeepsThePictureOfItsTime) {
+  const test::WorkingFolder folder;
+  const auto file = folder.path() / "hatter.bmp";
+  const Crafted a = CraftBitmap({"a", 4, false, 40});
+  ASSERT_TRUE(test::WriteBytes(file, a.file));
+  KeptBackgrounds kept;
+  BitmapReading* reading = kept.FileLater(file);
+  ASSERT_NE(reading, nullptr);
+  EXPECT_FALSE(reading->decoded());
+  // Unchanged: the same reading, still not decoded.
+  EXPECT_EQ(kept.FileLater(file), reading);
+  EXPECT_FALSE(reading->decoded());
+  const std::uint64_t decodes = kept.Decodes();
+
+  ASSERT_TRUE(test::WriteBytes(file, std::vector(a.file.begin(), a.file.end() - 1)));
+  EXPECT_EQ(kept.File(file), nullptr);
+  ASSERT_NE(kept.Last(), nullptr);
+  EXPECT_EQ(*kept.Last(), a.picture);
+  EXPECT_EQ(kept.Decodes(), decodes);
+
+  // A new reading taken is counted before its pixels are decoded.
+  const Crafted b = CraftBitmap({"b", 24, false, 40}, 9, 5);
+  ASSERT_TRUE(test::WriteBytes(file, b.file));
+  reading = kept.FileLater(file);
+  ASSERT_NE(reading, nullptr);
+  EXPECT_EQ(kept.Decodes(), decodes + 1);
+  EXPECT_EQ(*kept.Last(), b.picture);
+  EXPECT_EQ(*kept.File(file), b.picture);
 }
 
 TEST(KeptBackgrounds, TheBuiltInPictureIsDecodedOnce) {

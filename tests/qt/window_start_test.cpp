@@ -373,11 +373,29 @@ class WindowStartTest : public QObject {
     QCOMPARE(code, quits ? 0 : 7);
   }
 
+  // Settled before the window shows, the pixels of a good file decoded or
+  // not: a file cut short anywhere is as unreadable as one that is no bitmap.
+  void unreadableBackgroundFileStopsTheStart_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    const auto dir = test::NewFolder("whole");
+    QVERIFY(test::WriteBitmap(dir / "hatter.bmp", kFileBackground));
+    QFile whole(test::ToQ(dir / "hatter.bmp"));
+    QVERIFY(whole.open(QIODevice::ReadOnly));
+    const QByteArray good = whole.readAll();
+    QVERIFY(good.size() > 1000);
+    QTest::newRow("no bitmap") << QByteArray("BM this is no bitmap");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("headers only") << good.first(54);
+    QTest::newRow("half the pixels") << good.first(good.size() / 2);
+    QTest::newRow("one byte short") << good.first(good.size() - 1);
+  }
+
   void unreadableBackgroundFileStopsTheStart() {
+    QFETCH(QByteArray, bytes);
     const auto dir = test::NewFolder("program");
     QFile bad(test::ToQ(dir / "hatter.bmp"));
     QVERIFY(bad.open(QIODevice::WriteOnly));
-    bad.write("BM this is no bitmap");
+    QCOMPARE(bad.write(bytes), bytes.size());
     bad.close();
     ModalDriver driver;
     bool constructed = false;
