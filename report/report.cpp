@@ -166,9 +166,9 @@ constexpr Forms kCp1250Forms = MakeForms(true);
 // would be: keys in byte order, no blanks, only '"', '\\' and control characters escaped.
 class JsonOut {
  public:
-  // Writes after what `out` holds; `out` has its final size once this is gone.
-  explicit JsonOut(std::string& out) : out_(out), used_(out.size()) {}
-  ~JsonOut() { out_.resize(used_); }
+  // Writes into `out` from its byte `used` on, making room as it goes; `used` counts the
+  // bytes written once this is gone, the rest of `out` is room.
+  JsonOut(std::string& out, std::size_t& used) : out_(out), used_(used) {}
   JsonOut(const JsonOut&) = delete;
   JsonOut& operator=(const JsonOut&) = delete;
 
@@ -334,7 +334,7 @@ class JsonOut {
   }
 
   std::string& out_;
-  std::size_t used_;  // the bytes of out_ written; the rest is room
+  std::size_t& used_;  // the bytes of out_ written; the rest is room
   bool fresh_ = true;
 };
 
@@ -346,8 +346,29 @@ std::string Json(const FileReport& r) {
   return out;
 }
 
+namespace {
+
+void WriteJson(JsonOut& j, const FileReport& r);
+
+}  // namespace
+
 void AppendJson(std::string& out, const FileReport& r) {
-  JsonOut j(out);
+  std::size_t used = out.size();
+  {
+    JsonOut j(out, used);
+    WriteJson(j, r);
+  }
+  out.resize(used);
+}
+
+void AppendJson(JsonLines& out, const FileReport& r) {
+  JsonOut j(out.room_, out.used_);
+  WriteJson(j, r);
+}
+
+namespace {
+
+void WriteJson(JsonOut& j, const FileReport& r) {
   j.Open('{').Key("caption").String(r.caption);
   if (r.chart) {
     j.Key("chart").Open('{').Key("cursor");
@@ -397,6 +418,8 @@ void AppendJson(std::string& out, const FileReport& r) {
   }
   j.Close(']').Close('}').Line();
 }
+
+}  // namespace
 
 TripShown Shown(const TripReport& t) {
   const UtRecord& u = t.record;
