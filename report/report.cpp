@@ -80,11 +80,13 @@ const FileReport& Runner::Run(const std::string& file) {
   if (options_.chart) r.chart = RenderChart(journey, view, *options_.chart);
 
   // What selecting each trip shows comes from the same functions the window's selection
-  // pushes to it.
+  // pushes to it. Each made in its place: the record is copied once, not into a temporary
+  // first.
+  const int scroll_maximum = view.ScrollMaximum();
   for (int i = 0; i < journey.ListedTrips; ++i) {
     const UtRecord& u = journey.UtTable[i];
-    r.trips.push_back({u, TripScrollPosition(u, view.ScrollMaximum()),
-                       TripOverLimit(u, journey.SecondsOverLimit[i])});
+    r.trips.emplace_back(u, TripScrollPosition(u, scroll_maximum),
+                         TripOverLimit(u, journey.SecondsOverLimit[i]));
   }
 
   for (const std::uint32_t pos : options_.time_at) {
