@@ -208,7 +208,13 @@ class JsonOut {
   }
   JsonOut& Number(std::int64_t n) {
     char* at = Separate(Room(24));
-    Done(std::to_chars(at, at + 21, n).ptr);
+    // Nearly all are counts and positions of 32 bits, whose digits come without the
+    // 64-bit divisions.
+    if (n >= 0 && n <= std::int64_t{UINT32_MAX}) {
+      Done(std::to_chars(at, at + 21, static_cast<std::uint32_t>(n)).ptr);
+    } else {
+      Done(std::to_chars(at, at + 21, n).ptr);
+    }
     return *this;
   }
   JsonOut& Bool(bool b) { return Literal(b ? "true" : "false"); }
