@@ -85,7 +85,8 @@ void Journey::Open1Click() {
   const std::string name_bytes = NameBytes(name);
   const Text shown_name = Text().Name(name_bytes);
 
-  if (!FileExists(name)) {
+  CheckedFile file;
+  if (!file.Check(name)) {
     FillImageIfDue();
     // The step shows its message before the caption changes.
     view_.ShowMessage(Text::Format(texts::kNotExists, {shown_name}), Caption(texts::kFileError),
@@ -106,7 +107,7 @@ void Journey::Open1Click() {
   // The staging buffer holds this load's file only; the image stays until the
   // file has passed every check.
   Image& staging = staging_;
-  switch (ReadDataFile(name, staging)) {
+  switch (file.Read(name, staging)) {
     case ReadOutcome::OpenFailed:
       return FailLoad(Text::Format(texts::kOpenError, {shown_name}), texts::kFileError,
                       CaptionAfter::NoFile);

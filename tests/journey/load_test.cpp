@@ -1,4 +1,5 @@
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <random>
 
@@ -383,6 +384,76 @@ TEST_F(LoadTest, UnreadableFilesPipesAndDevicesGiveTheOpenMessage) {
   }
   EXPECT_EQ(ReadDataFile(device, staging), ReadOutcome::OpenFailed);
   EXPECT_EQ(ReadDataFile(dir_ / "nothing.mra", staging), ReadOutcome::OpenFailed);
+}
+
+// The file the check opened is read only while the name still leads to it unchanged:
+// whatever happened to the name between the check and the read, the read gives what a
+// fresh read of the name gives then, outcome and bytes.
+TEST_F(LoadTest, TheCheckedFileIsReadAsTheNameStandsAtTheRead) {
+  namespace fs = std::filesystem;
+  const std::vector<std::uint8_t> first = {1, 2, 3, 0xFE, 0xFE, 0xFE, 0xFE};
+  const std::vector<std::uint8_t> second = {9, 8, 7, 6, 0xFE, 0xFE, 0xFE, 0xFE, 5};
+  struct Case {
+    const char* name;
+    bool checked;  // whether the check finds the file
+    std::function<void(const fs::path&)> change;
+  };
+  const std::vector<Case> cases = {
+      {"Unchanged", true, [](const fs::path&) {}},
+      {"RewrittenInPlace", true,
+       [&](const fs::path& p) {
+         std::ofstream(p, std::ios::binary | std::ios::in)
+             .write(reinterpret_cast<const char*>(second.data()), 3);
+       }},
+      {"ReplacedByAnotherFile", true,
+       [&](const fs::path& p) {
+         WriteFile("other.mra", second);
+         fs::rename(dir_ / "other.mra", p);
+       }},
+      {"ReplacedByASecondNameOfAnotherFile", true,
+       [&](const fs::path& p) {
+         WriteFile("other.mra", second);
+         fs::remove(p);
+         fs::create_hard_link(dir_ / "other.mra", p);
+       }},
+      {"Removed", true, [](const fs::path& p) { fs::remove(p); }},
+      {"ReplacedByADirectory", true,
+       [](const fs::path& p) {
+         fs::remove(p);
+         fs::create_directory(p);
+       }},
+#ifndef _WIN32
+      {"ReplacedByANamedPipe", true,
+       [](const fs::path& p) {
+         fs::remove(p);
+         ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0);
+       }},
+      {"MadeUnreadable", true, [](const fs::path& p) { ::chmod(p.c_str(), 0); }},
+#endif
+      {"MadeAfterAFailedCheck", false,
+       [&](const fs::path& p) {
+         fs::remove(p);
+         WriteFile(p.filename().string(), second);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path file = dir_ / (std::string(c.name) + ".mra");
+    if (c.checked) {
+      WriteFile(file.filename().string(), first);
+    } else {
+      fs::create_directory(file);
+    }
+    CheckedFile checked;
+    ASSERT_EQ(checked.Check(file), c.checked);
+    c.change(file);
+    Image staging, fresh;
+    staging.fill(0x11);
+    fresh.fill(0x22);
+    const ReadOutcome read = checked.Read(file, staging);
+    EXPECT_EQ(read, ReadDataFile(file, fresh));
+    if (read == ReadOutcome::Ok) EXPECT_TRUE(staging == fresh);
+  }
 }
 
 TEST_F(LoadTest, DumpThatCannotBeWrittenKeepsTheNewImageButSkipsTheRefresh) {
