@@ -304,6 +304,52 @@ TEST_F(LoadTest, AStartUpOverAnEarlierImageShowsTheStartUpImageInEveryBox) {
   }
 }
 
+// A start-up over an earlier recording of more trips, or of fewer, ends in the state a
+// journey that never held one ends in: every record of the table, its seconds over the
+// limit and the scan's figures, whatever the command-line load does.
+TEST_F(LoadTest, AStartUpOverAnEarlierRecordingLeavesTheTableOfAFreshStartUp) {
+  const auto trips = [](int n) {
+    MraBuilder b;
+    b.Mark();
+    for (int i = 0; i < n; ++i) {
+      b.Place("Hely " + std::to_string(i)).Time(100 + i).Speeds({50, 140, 135}).Odometer(1000 + i);
+    }
+    return b;
+  };
+  const auto many = dir_ / "many.mra";
+  ASSERT_TRUE(trips(40).WriteFile(many));
+  const auto few = dir_ / "few.mra";
+  ASSERT_TRUE(trips(3).WriteFile(few));
+  const auto more = dir_ / "more.mra";
+  ASSERT_TRUE(trips(60).WriteFile(more));
+  const auto none = dir_ / "none.mra";
+  ASSERT_TRUE(MraBuilder().Time(1).Speeds({9, 8}).WriteFile(none));
+  const std::optional<std::filesystem::path> arguments[] = {
+      std::nullopt, dir_ / "missing.mra", none, few, more, many};
+  for (const auto& argument : arguments) {
+    SCOPED_TRACE(argument ? argument->string() : "no argument");
+    StartWith(many);
+    ASSERT_EQ(journey.ListedTrips, 40);
+    journey.StartUp(argument);
+    test::ScriptedView fresh_view;
+    const auto fresh = std::make_unique<Journey>(fresh_view);
+    fresh->StartUp(argument);
+    ASSERT_EQ(journey.ListedTrips, fresh->ListedTrips);
+    EXPECT_EQ(journey.ScanPos, fresh->ScanPos);
+    EXPECT_EQ(journey.SecondsOverLimit, fresh->SecondsOverLimit);
+    for (int i = 0; i < kTripCount; ++i) {
+      const UtRecord& a = journey.UtTable[i];
+      const UtRecord& b = fresh->UtTable[i];
+      ASSERT_TRUE(a.StartPos == b.StartPos && a.FromPlace == b.FromPlace &&
+                  a.ToPlace == b.ToPlace && a.StartOdometer == b.StartOdometer &&
+                  a.EndOdometer == b.EndOdometer && a.StartTime == b.StartTime &&
+                  a.SampleCount == b.SampleCount && a.AvgSpeed == b.AvgSpeed &&
+                  a.MaxSpeed == b.MaxSpeed)
+          << "record " << i;
+    }
+  }
+}
+
 TEST_F(LoadTest, UpperCaseExtensionPassesAndNamesOfAnyLengthAreShownWhole) {
   const std::string long_name = std::string(100, 'x') + "\xC3\xA9kezet" + std::string(100, 'y');
   const auto dir = dir_ / long_name / long_name / long_name / long_name;
