@@ -384,12 +384,40 @@ char* PutLiteral(char* at, const char (&text)[N]) {
   return at + N - 1;
 }
 
+// A key with the punctuation around it, kept in 32 bytes so that it is copied in one move
+// of that size, whatever its length; the bytes after it are written over next.
+struct Piece {
+  template <std::size_t N>
+  constexpr Piece(const char (&text)[N]) : size(N - 1) {
+    static_assert(N - 1 <= sizeof bytes);
+    for (std::size_t i = 0; i < N - 1; ++i) bytes[i] = text[i];
+  }
+  char bytes[32] = {};
+  std::size_t size;
+};
+char* PutPiece(char* at, const Piece& p) {
+  std::memcpy(at, p.bytes, sizeof p.bytes);
+  return at + p.size;
+}
+
+// The `size` bytes from `from`, written earlier in the same trip's room, copied to `at`
+// sixteen at a time: the last step reads and writes past them, within the room, and never
+// over a byte still to be read, as `at` lies after them.
+char* PutCopy(char* at, const char* from, std::size_t size) {
+  for (std::size_t i = 0; i < size; i += 16) {
+    char step[16];
+    std::memcpy(step, from + i, 16);
+    std::memcpy(at + i, step, 16);
+  }
+  return at + size;
+}
+
 // The most a trip's object takes: its keys and punctuation, nine numbers, six labels, and
 // the two places and the item made of them, six bytes at most for each of their bytes.
 constexpr std::size_t kPlaceBytes = sizeof(UtRecord::FromPlace) - 1;
 constexpr std::size_t kItemFormatBytes = std::string_view(texts::kTripItem).size();
-constexpr std::size_t kTripRoom =
-    512 + 9 * 24 + 6 * (kLabelRoom + 2) + 4 * (kPlaceBytes * 6 + 8) + kItemFormatBytes * 6 + 8;
+constexpr std::size_t kTripRoom = 512 + 9 * 24 + 6 * (kLabelRoom + 2) + 4 * (kPlaceBytes * 6 + 8) +
+                                  kItemFormatBytes * 6 + 8 + 32;  // the last moves' overrun
 
 // A trip's object, its keys in byte order, in one piece. The item is the two places between
 // the format's texts: as escaping takes each byte on its own, their escaped forms written
@@ -405,31 +433,32 @@ char* PutTrip(char* at, const TripReport& t) {
   at = JsonOut::Escape(at, item.from, true);
   const std::string_view from_escaped(from, static_cast<std::size_t>(at - from));
   using Put = char* (*)(char*, const UtRecord&);
-  const std::pair<std::string_view, Put> labels[] = {{"\",\"Label2\":\"", PutTripStart<kUtf8>},
-                                                     {"\",\"Label3\":\"", PutTripDuration<kUtf8>},
-                                                     {"\",\"Label4\":\"", PutTripMaximum<kUtf8>},
-                                                     {"\",\"Label5\":\"", PutTripAverage<kUtf8>},
-                                                     {"\",\"Label6\":\"", PutTripLength<kUtf8>}};
-  for (const auto& [key, put] : labels) at = put(PutBytes(at, key), u);
+  static constexpr std::pair<Piece, Put> kLabels[] = {{"\",\"Label2\":\"", PutTripStart<kUtf8>},
+                                                      {"\",\"Label3\":\"", PutTripDuration<kUtf8>},
+                                                      {"\",\"Label4\":\"", PutTripMaximum<kUtf8>},
+                                                      {"\",\"Label5\":\"", PutTripAverage<kUtf8>},
+                                                      {"\",\"Label6\":\"", PutTripLength<kUtf8>}};
+  for (const auto& [key, put] : kLabels) at = put(PutPiece(at, key), u);
   at = JsonOut::PutNumber(PutLiteral(at, "\",\"MaxSpeed\":"), u.MaxSpeed);
   at = PutOverLimitText<kUtf8>(PutLiteral(at, ",\"OverLimit\":\""), t.over_limit);
-  const std::pair<std::string_view, std::int64_t> numbers[] = {
-      {"\",\"OverLimitSeconds\":", t.over_limit.seconds},
-      {",\"SampleCount\":", u.SampleCount},
-      {",\"ScrollBar1\":", t.ScrollBar1},
-      {",\"StartOdometer\":", u.StartOdometer},
-      {",\"StartPos\":", u.StartPos},
-      {",\"StartTime\":", u.StartTime}};
-  for (const auto& [key, n] : numbers) at = JsonOut::PutNumber(PutBytes(at, key), n);
+  static constexpr Piece kNumberKeys[] = {
+      "\",\"OverLimitSeconds\":", ",\"SampleCount\":", ",\"ScrollBar1\":",
+      ",\"StartOdometer\":",      ",\"StartPos\":",    ",\"StartTime\":"};
+  const std::int64_t numbers[] = {t.over_limit.seconds, u.SampleCount, t.ScrollBar1,
+                                  u.StartOdometer,      u.StartPos,    u.StartTime};
+  static_assert(std::size(kNumberKeys) == std::size(numbers));
+  for (std::size_t i = 0; i < std::size(numbers); ++i) {
+    at = JsonOut::PutNumber(PutPiece(at, kNumberKeys[i]), numbers[i]);
+  }
   at = PutLiteral(at, ",\"ToPlace\":\"");
   char* const to = at;
   at = JsonOut::Escape(at, item.to, true);
   const std::string_view to_escaped(to, static_cast<std::size_t>(at - to));
   at = PutLiteral(at, "\",\"item\":\"");
   at = JsonOut::Escape(at, item.head, true);
-  at = PutBytes(at, from_escaped);
+  at = PutCopy(at, from_escaped.data(), from_escaped.size());
   at = JsonOut::Escape(at, item.middle, true);
-  at = PutBytes(at, to_escaped);
+  at = PutCopy(at, to_escaped.data(), to_escaped.size());
   at = JsonOut::Escape(at, item.tail, true);
   return PutLiteral(at, "\"}");
 }
