@@ -498,7 +498,9 @@ TEST_F(LoadTest, TheCheckedFileIsReadAsTheNameStandsAtTheRead) {
     fresh.fill(0x22);
     const ReadOutcome read = checked.Read(file, staging);
     EXPECT_EQ(read, ReadDataFile(file, fresh));
-    if (read == ReadOutcome::Ok) EXPECT_TRUE(staging == fresh);
+    if (read == ReadOutcome::Ok) {
+      EXPECT_TRUE(staging == fresh);
+    }
   }
 }
 
