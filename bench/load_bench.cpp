@@ -177,7 +177,7 @@ void BM_BatchJson(benchmark::State& state) {
   options.format = report::Options::Format::Json;
   report::Runner runner(options);
   std::FILE* null = std::fopen("/dev/null", "wb");
-  std::string out;
+  report::JsonLines out;
   std::size_t lines = 0;
   const double per_run = TimeAgainstFloor(
       state,
@@ -188,7 +188,7 @@ void BM_BatchJson(benchmark::State& state) {
         for (const std::string& file : files) {
           out.clear();
           report::AppendJson(out, runner.Run(file));
-          lines += std::fwrite(out.data(), 1, out.size(), null) > 0;
+          lines += std::fwrite(out.view().data(), 1, out.size(), null) > 0;
         }
       });
   std::fclose(null);

@@ -29,6 +29,12 @@ inline char* PutTwoDigits(char* at, unsigned value) {
 // Writes `value` at `at`, padded with zeros to at least `width` digits (printf's "%0*u");
 // returns the end. Room for ten digits, or `width` when more.
 inline char* PutDecimal(char* at, unsigned value, int width = 1) {
+  // Below 100, as the fields of durations and shares are, from the table of pairs.
+  if (value < 100 && width <= 2) {
+    if (value >= 10 || width == 2) return PutTwoDigits(at, value);
+    *at = static_cast<char>('0' + value);
+    return at + 1;
+  }
   char digits[10];
   const char* const end = std::to_chars(digits, digits + sizeof digits, value).ptr;
   const int n = static_cast<int>(end - digits);

@@ -41,10 +41,14 @@ std::FILE* OpenRegularFile(const FileName& name) {
 
 #ifndef _WIN32
 int OpenRegularDescriptor(const FileName& name) {
+  struct stat st {};
+  return OpenRegularDescriptor(name, st);
+}
+
+int OpenRegularDescriptor(const FileName& name, struct stat& st) {
   // O_NONBLOCK: opening a pipe must not wait for a writer.
   const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return -1;
-  struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
     return -1;

@@ -6,6 +6,10 @@
 #include <cstdio>
 #include <string_view>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include "text/file_name.h"
 
 namespace vantora {
@@ -18,6 +22,8 @@ std::FILE* OpenRegularFile(const FileName& name);
 #ifndef _WIN32
 // The same as a descriptor, -1 for none: the loads read their file without a stream.
 int OpenRegularDescriptor(const FileName& name);
+// The same, with what fstat says of the file opened.
+int OpenRegularDescriptor(const FileName& name, struct stat& st);
 #endif
 
 // False for an empty name; true when the name opens for reading as

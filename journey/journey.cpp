@@ -20,10 +20,19 @@ void Journey::ResetImage() {
   DataImage.fill(rcFill);
 }
 
+namespace {
+
+void ResetRecords(UtTableArray& table, TripSecondsOverLimit& over, int from, int to) {
+  if (from >= to) return;
+  std::fill(table.begin() + from, table.begin() + to, UtRecord{});
+  std::fill(over.begin() + from, over.begin() + to, 0);
+}
+
+}  // namespace
+
 void Journey::ResetTrips() {
   // Only records a scan has written can differ from their start-up state.
-  std::fill_n(UtTable.begin(), trips_written_, UtRecord{});
-  std::fill_n(SecondsOverLimit.begin(), trips_written_, 0);
+  ResetRecords(UtTable, SecondsOverLimit, 0, trips_written_);
   trips_written_ = 0;
 }
 
@@ -41,7 +50,11 @@ void Journey::StartUp(const std::optional<FileName>& first_argument) {
   // then (the start-up figures need no pass over it). A load that shows a box or stops
   // short fills it first, so that a redraw while the box is up shows the start-up image.
   image_fill_due_ = true;
-  ResetTrips();
+  // Likewise the records an earlier run in this process wrote go back to their start-up
+  // state after the command-line load, and only those its trip scan has not written again;
+  // every record read before then is one this start-up writes first.
+  const int stale = trips_written_;
+  trips_written_ = 0;
   RepaintNeeded = true;
   ShowStartUpFigures();
   if (first_argument) {
@@ -50,6 +63,7 @@ void Journey::StartUp(const std::optional<FileName>& first_argument) {
     Open1Click();
   }
   FillImageIfDue();
+  ResetRecords(UtTable, SecondsOverLimit, trips_written_, stale);
 }
 
 void Journey::FillImageIfDue() {
@@ -85,7 +99,8 @@ void Journey::Open1Click() {
   const std::string name_bytes = NameBytes(name);
   const Text shown_name = Text().Name(name_bytes);
 
-  if (!FileExists(name)) {
+  CheckedFile file;
+  if (!file.Check(name)) {
     FillImageIfDue();
     // The step shows its message before the caption changes.
     view_.ShowMessage(Text::Format(texts::kNotExists, {shown_name}), Caption(texts::kFileError),
@@ -106,7 +121,7 @@ void Journey::Open1Click() {
   // The staging buffer holds this load's file only; the image stays until the
   // file has passed every check.
   Image& staging = staging_;
-  switch (ReadDataFile(name, staging)) {
+  switch (file.Read(name, staging)) {
     case ReadOutcome::OpenFailed:
       return FailLoad(Text::Format(texts::kOpenError, {shown_name}), texts::kFileError,
                       CaptionAfter::NoFile);

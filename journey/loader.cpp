@@ -176,12 +176,13 @@ bool Close(int fd) {
 
 }  // namespace
 
-ReadOutcome ReadDataFile(const FileName& name, Image& staging) {
 #ifndef _WIN32
-  // Reads of at most the image's size straight from the descriptor: nothing past the first
-  // kImageSize bytes is read. A read error ends it like the end of the file.
-  const int fd = OpenRegularDescriptor(name);
-  if (fd < 0) return ReadOutcome::OpenFailed;
+namespace {
+
+// Reads of at most the image's size straight from the descriptor, which is closed after:
+// nothing past the first kImageSize bytes is read. A read error ends it like the end of
+// the file.
+ReadOutcome ReadDescriptor(int fd, Image& staging) {
   std::size_t n = 0;
   while (n < kImageSize) {
     const ssize_t got = ::read(fd, staging.data() + n, kImageSize - n);
@@ -191,6 +192,16 @@ ReadOutcome ReadDataFile(const FileName& name, Image& staging) {
   }
   std::fill(staging.begin() + static_cast<std::ptrdiff_t>(n), staging.end(), rcFill);
   return ::close(fd) == 0 ? ReadOutcome::Ok : ReadOutcome::CloseFailed;
+}
+
+}  // namespace
+#endif
+
+ReadOutcome ReadDataFile(const FileName& name, Image& staging) {
+#ifndef _WIN32
+  const int fd = OpenRegularDescriptor(name);
+  if (fd < 0) return ReadOutcome::OpenFailed;
+  return ReadDescriptor(fd, staging);
 #else
   std::FILE* f = OpenRegularFile(name);
   if (!f) return ReadOutcome::OpenFailed;
@@ -203,6 +214,63 @@ ReadOutcome ReadDataFile(const FileName& name, Image& staging) {
   std::fill(staging.begin() + static_cast<std::ptrdiff_t>(n), staging.end(), rcFill);
   return std::fclose(f) == 0 ? ReadOutcome::Ok : ReadOutcome::CloseFailed;
 #endif
+}
+
+CheckedFile::~CheckedFile() {
+  Close();
+}
+
+void CheckedFile::Close() {
+#ifndef _WIN32
+  if (fd_ >= 0) ::close(fd_);
+#endif
+  fd_ = -1;
+}
+
+#ifndef _WIN32
+namespace {
+
+std::array<std::int64_t, 7> IdentityOf(const struct stat& st) {
+  return {
+      static_cast<std::int64_t>(st.st_dev),         static_cast<std::int64_t>(st.st_ino),
+      static_cast<std::int64_t>(st.st_uid),         static_cast<std::int64_t>(st.st_gid),
+      static_cast<std::int64_t>(st.st_mode),        static_cast<std::int64_t>(st.st_ctim.tv_sec),
+      static_cast<std::int64_t>(st.st_ctim.tv_nsec)};
+}
+
+}  // namespace
+#endif
+
+bool CheckedFile::Check(const FileName& name) {
+  Close();
+#ifndef _WIN32
+  if (name.empty()) return false;
+  struct stat st {};
+  fd_ = OpenRegularDescriptor(name, st);
+  if (fd_ < 0) return false;
+  identity_ = IdentityOf(st);
+  return true;
+#else
+  return FileExists(name);
+#endif
+}
+
+ReadOutcome CheckedFile::Read(const FileName& name, Image& staging) {
+#ifndef _WIN32
+  // The file may have been removed, replaced or made unreadable since the check; while
+  // it is held open its inode number cannot pass to another file, so the same device and
+  // inode are the same file, and the rest says whether an open now would be refused.
+  if (fd_ >= 0) {
+    const int fd = fd_;
+    fd_ = -1;
+    struct stat st {};
+    if (::stat(name.c_str(), &st) == 0 && IdentityOf(st) == identity_) {
+      return ReadDescriptor(fd, staging);
+    }
+    ::close(fd);
+  }
+#endif
+  return ReadDataFile(name, staging);
 }
 
 MarkerScan FindEndMarker(const Image& staging) {

@@ -5,6 +5,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 
 namespace vantora {
 
@@ -134,6 +136,15 @@ constexpr std::uint32_t ReadValue32(const Image& image, std::uint32_t code_pos) 
 // Position after the 0x00 that ends the place name whose code byte is at
 // `code_pos`, or kImageSize + 1 when the image ends before the terminator.
 constexpr std::uint32_t PlaceRecordEnd(const Image& image, std::uint32_t code_pos) {
+  if (!std::is_constant_evaluated() && code_pos + 1 < kImageSize) {
+    // memchr takes the name a vector at a time; a byte loop would end in a mispredicted
+    // branch at every name.
+    const std::uint8_t* const data = image.data();
+    const void* zero = std::memchr(data + code_pos + 1, 0x00, kImageSize - code_pos - 1);
+    return zero == nullptr
+               ? kImageSize + 1
+               : static_cast<std::uint32_t>(static_cast<const std::uint8_t*>(zero) - data) + 1;
+  }
   for (std::uint32_t p = code_pos + 1; p < kImageSize; ++p) {
     if (image[p] == 0x00) return p + 1;
   }

@@ -48,7 +48,37 @@ __attribute__((target("avx2"))) Tally Avx2Steps(const std::uint8_t* data, std::u
   __m256i sums = zero, maxima = zero;
   std::uint32_t over = 0;
   bool ended = false;
-  while (q + 32 <= kImageSize) {
+  // Sixty-four bytes a step while they last, with one branch a step: most runs are a few
+  // of these long, and the run's end, in either half, is masked as below.
+  const __m256i index_high = _mm256_add_epi8(index, _mm256_set1_epi8(32));
+  while (q + 64 <= kImageSize) {
+    __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + q));
+    __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + q + 32));
+    const std::uint64_t samples =
+        static_cast<std::uint32_t>(
+            _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_max_epu8(x, limit), limit))) |
+        std::uint64_t{static_cast<std::uint32_t>(
+            _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_max_epu8(y, limit), limit)))}
+            << 32;
+    std::uint32_t step = 64;
+    if (samples != ~std::uint64_t{0}) {
+      step = static_cast<std::uint32_t>(std::countr_one(samples));
+      const __m256i before = _mm256_set1_epi8(static_cast<char>(step));
+      x = _mm256_and_si256(x, _mm256_cmpgt_epi8(before, index));
+      y = _mm256_and_si256(y, _mm256_cmpgt_epi8(before, index_high));
+      ended = true;
+    }
+    sums = _mm256_add_epi64(sums,
+                            _mm256_add_epi64(_mm256_sad_epu8(x, zero), _mm256_sad_epu8(y, zero)));
+    maxima = _mm256_max_epu8(maxima, _mm256_max_epu8(x, y));
+    over += static_cast<std::uint32_t>(std::popcount(static_cast<std::uint32_t>(
+                _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_max_epu8(x, least), x))))) +
+            static_cast<std::uint32_t>(std::popcount(static_cast<std::uint32_t>(
+                _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_max_epu8(y, least), y)))));
+    q += step;
+    if (ended) break;
+  }
+  while (!ended && q + 32 <= kImageSize) {
     __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + q));
     const auto samples = static_cast<std::uint32_t>(
         _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_max_epu8(x, limit), limit)));

@@ -103,7 +103,7 @@ int main(int argc, char** argv) {
   if (options->format == Options::Format::Csv) Write(stdout, CsvHeader());
   int status = 0;
   Runner runner(*options);
-  std::string out;  // the JSON lines not yet written; its room kept from file to file
+  JsonLines out;  // the JSON lines not yet written; its room kept from file to file
   for (const auto& file : options->files) {
     const FileReport& r = runner.Run(file);
     for (const auto& m : r.messages) {
@@ -113,7 +113,7 @@ int main(int argc, char** argv) {
       case Options::Format::Json:
         AppendJson(out, r);
         if (!gathered || out.size() >= kBlock) {
-          Write(stdout, out);
+          Write(stdout, out.view());
           out.clear();
         }
         break;
@@ -127,6 +127,6 @@ int main(int argc, char** argv) {
     // A chart or a page that was asked for and not written is a failure of its own.
     if (!r.loaded || (options->chart && !r.chart) || (options->html && !r.html)) status = 1;
   }
-  Write(stdout, out);
+  Write(stdout, out.view());
   return Finish(status);
 }

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cassert>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
 #include <nlohmann/json.hpp>
+#include <utility>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -80,11 +82,13 @@ const FileReport& Runner::Run(const std::string& file) {
   if (options_.chart) r.chart = RenderChart(journey, view, *options_.chart);
 
   // What selecting each trip shows comes from the same functions the window's selection
-  // pushes to it.
+  // pushes to it. Each made in its place: the record is copied once, not into a temporary
+  // first.
+  const int scroll_maximum = view.ScrollMaximum();
   for (int i = 0; i < journey.ListedTrips; ++i) {
     const UtRecord& u = journey.UtTable[i];
-    r.trips.push_back({u, TripScrollPosition(u, view.ScrollMaximum()),
-                       TripOverLimit(u, journey.SecondsOverLimit[i])});
+    r.trips.emplace_back(u, TripScrollPosition(u, scroll_maximum),
+                         TripOverLimit(u, journey.SecondsOverLimit[i]));
   }
 
   for (const std::uint32_t pos : options_.time_at) {
@@ -166,9 +170,9 @@ constexpr Forms kCp1250Forms = MakeForms(true);
 // would be: keys in byte order, no blanks, only '"', '\\' and control characters escaped.
 class JsonOut {
  public:
-  // Writes after what `out` holds; `out` has its final size once this is gone.
-  explicit JsonOut(std::string& out) : out_(out), used_(out.size()) {}
-  ~JsonOut() { out_.resize(used_); }
+  // Writes into `out` from its byte `used` on, making room as it goes; `used` counts the
+  // bytes written once this is gone, the rest of `out` is room.
+  JsonOut(std::string& out, std::size_t& used) : out_(out), used_(used) {}
   JsonOut(const JsonOut&) = delete;
   JsonOut& operator=(const JsonOut&) = delete;
 
@@ -205,9 +209,27 @@ class JsonOut {
     return *this;
   }
   JsonOut& Number(std::int64_t n) {
-    char* at = Separate(Room(24));
-    Done(std::to_chars(at, at + 21, n).ptr);
+    Done(PutNumber(Separate(Room(24)), n));
     return *this;
+  }
+  // A value that `put` writes at the pointer it is given, in at most `room` bytes,
+  // returning its end: a whole object written without a check between its parts.
+  template <class Put>
+  JsonOut& Raw(std::size_t room, Put&& put) {
+    char* const at = Room(room);
+    char* const end = put(Separate(at));
+    assert(static_cast<std::size_t>(end - at) <= room);
+    Done(end);
+    return *this;
+  }
+  // The number's digits at `at` (room for 21 bytes); returns the end.
+  static char* PutNumber(char* at, std::int64_t n) {
+    // Nearly all are counts and positions of 32 bits, whose digits come without the
+    // 64-bit divisions.
+    if (n >= 0 && n <= std::int64_t{UINT32_MAX}) {
+      return std::to_chars(at, at + 21, static_cast<std::uint32_t>(n)).ptr;
+    }
+    return std::to_chars(at, at + 21, n).ptr;
   }
   JsonOut& Bool(bool b) { return Literal(b ? "true" : "false"); }
   JsonOut& Null() { return Literal("null"); }
@@ -229,47 +251,6 @@ class JsonOut {
     char* at = Room(1);
     *at++ = '\n';
     Done(at);
-  }
-
- private:
-  // The text is written through a pointer into `out_`, grown ahead of each piece by the
-  // most the piece can take: no call and no check per byte.
-  char* Room(std::size_t n) {
-    if (out_.size() - used_ < n) [[unlikely]]
-      Grow(n);
-    return out_.data() + used_;
-  }
-  // A little at a time: what is made room for is filled with zeros first. The string
-  // doubles its capacity when it must.
-  [[gnu::noinline]] void Grow(std::size_t n) { out_.resize(used_ + n + 4096); }
-  void Done(char* at) { used_ = static_cast<std::size_t>(at - out_.data()); }
-  static char* Copy(char* at, std::string_view bytes) {
-    std::memcpy(at, bytes.data(), bytes.size());
-    return at + bytes.size();
-  }
-  // A comma before every value or key but the first of its object or array.
-  char* Separate(char* at) {
-    if (!fresh_) *at++ = ',';
-    fresh_ = false;
-    return at;
-  }
-  JsonOut& Literal(std::string_view word) {
-    Done(Copy(Separate(Room(word.size() + 1)), word));
-    return *this;
-  }
-
-  // The text in quotes, each byte by its form.
-  JsonOut& Escaped(std::string_view text, bool cp1250) { return Escaped({text}, cp1250); }
-  // The pieces one after the other in one pair of quotes.
-  JsonOut& Escaped(std::initializer_list<std::string_view> pieces, bool cp1250) {
-    std::size_t size = 0;
-    for (const std::string_view piece : pieces) size += piece.size();
-    char* at = Separate(Room(size * 6 + 8 + 2));
-    *at++ = '"';
-    for (const std::string_view piece : pieces) at = Escape(at, piece, cp1250);
-    *at++ = '"';
-    Done(at);
-    return *this;
   }
   // The text written at `at`, each byte by its form (room for six bytes a byte and eight
   // more); returns the end.
@@ -333,8 +314,54 @@ class JsonOut {
             zero_in(w ^ (kOnes * '\\'))) == 0;
   }
 
+ private:
+  // The text is written through a pointer into `out_`, grown ahead of each piece by the
+  // most the piece can take: no call and no check per byte.
+  char* Room(std::size_t n) {
+    if (out_.size() - used_ < n) [[unlikely]]
+      Grow(n);
+    return out_.data() + used_;
+  }
+  // A little at a time: what is made room for is filled with zeros first. The string
+  // doubles its capacity when it must.
+  [[gnu::noinline]] void Grow(std::size_t n) {
+    out_.resize(used_ + n + 4096);
+  }
+  void Done(char* at) {
+    used_ = static_cast<std::size_t>(at - out_.data());
+  }
+  static char* Copy(char* at, std::string_view bytes) {
+    std::memcpy(at, bytes.data(), bytes.size());
+    return at + bytes.size();
+  }
+  // A comma before every value or key but the first of its object or array.
+  char* Separate(char* at) {
+    if (!fresh_) *at++ = ',';
+    fresh_ = false;
+    return at;
+  }
+  JsonOut& Literal(std::string_view word) {
+    Done(Copy(Separate(Room(word.size() + 1)), word));
+    return *this;
+  }
+
+  // The text in quotes, each byte by its form.
+  JsonOut& Escaped(std::string_view text, bool cp1250) {
+    return Escaped({text}, cp1250);
+  }
+  // The pieces one after the other in one pair of quotes.
+  JsonOut& Escaped(std::initializer_list<std::string_view> pieces, bool cp1250) {
+    std::size_t size = 0;
+    for (const std::string_view piece : pieces) size += piece.size();
+    char* at = Separate(Room(size * 6 + 8 + 2));
+    *at++ = '"';
+    for (const std::string_view piece : pieces) at = Escape(at, piece, cp1250);
+    *at++ = '"';
+    Done(at);
+    return *this;
+  }
   std::string& out_;
-  std::size_t used_;  // the bytes of out_ written; the rest is room
+  std::size_t& used_;  // the bytes of out_ written; the rest is room
   bool fresh_ = true;
 };
 
@@ -346,8 +373,115 @@ std::string Json(const FileReport& r) {
   return out;
 }
 
+namespace {
+
+void WriteJson(JsonOut& j, const FileReport& r);
+
+// Our own text, which needs no escape, at `at`; returns the end.
+template <std::size_t N>
+char* PutLiteral(char* at, const char (&text)[N]) {
+  std::memcpy(at, text, N - 1);
+  return at + N - 1;
+}
+
+// A key with the punctuation around it, kept in 32 bytes so that it is copied in one move
+// of that size, whatever its length; the bytes after it are written over next.
+struct Piece {
+  template <std::size_t N>
+  constexpr Piece(const char (&text)[N]) : size(N - 1) {
+    static_assert(N - 1 <= sizeof bytes);
+    for (std::size_t i = 0; i < N - 1; ++i) bytes[i] = text[i];
+  }
+  char bytes[32] = {};
+  std::size_t size;
+};
+char* PutPiece(char* at, const Piece& p) {
+  std::memcpy(at, p.bytes, sizeof p.bytes);
+  return at + p.size;
+}
+
+// The `size` bytes from `from`, written earlier in the same trip's room, copied to `at`
+// sixteen at a time: the last step reads and writes past them, within the room, and never
+// over a byte still to be read, as `at` lies after them.
+char* PutCopy(char* at, const char* from, std::size_t size) {
+  for (std::size_t i = 0; i < size; i += 16) {
+    char step[16];
+    std::memcpy(step, from + i, 16);
+    std::memcpy(at + i, step, 16);
+  }
+  return at + size;
+}
+
+// The most a trip's object takes: its keys and punctuation, nine numbers, six labels, and
+// the two places and the item made of them, six bytes at most for each of their bytes.
+constexpr std::size_t kPlaceBytes = sizeof(UtRecord::FromPlace) - 1;
+constexpr std::size_t kItemFormatBytes = std::string_view(texts::kTripItem).size();
+constexpr std::size_t kTripRoom = 512 + 9 * 24 + 6 * (kLabelRoom + 2) + 4 * (kPlaceBytes * 6 + 8) +
+                                  kItemFormatBytes * 6 + 8 + 32;  // the last moves' overrun
+
+// A trip's object, its keys in byte order, in one piece. The item is the two places between
+// the format's texts: as escaping takes each byte on its own, their escaped forms written
+// for FromPlace and ToPlace are copied into it.
+char* PutTrip(char* at, const TripReport& t) {
+  const UtRecord& u = t.record;
+  const TripItemPieces item = ItemPieces(u);
+  constexpr Charset kUtf8 = Charset::Utf8;
+  at = JsonOut::PutNumber(PutLiteral(at, "{\"AvgSpeed\":"), u.AvgSpeed);
+  at = JsonOut::PutNumber(PutLiteral(at, ",\"EndOdometer\":"), u.EndOdometer);
+  at = PutLiteral(at, ",\"FromPlace\":\"");
+  char* const from = at;
+  at = JsonOut::Escape(at, item.from, true);
+  const std::string_view from_escaped(from, static_cast<std::size_t>(at - from));
+  using Put = char* (*)(char*, const UtRecord&);
+  static constexpr std::pair<Piece, Put> kLabels[] = {{"\",\"Label2\":\"", PutTripStart<kUtf8>},
+                                                      {"\",\"Label3\":\"", PutTripDuration<kUtf8>},
+                                                      {"\",\"Label4\":\"", PutTripMaximum<kUtf8>},
+                                                      {"\",\"Label5\":\"", PutTripAverage<kUtf8>},
+                                                      {"\",\"Label6\":\"", PutTripLength<kUtf8>}};
+  for (const auto& [key, put] : kLabels) at = put(PutPiece(at, key), u);
+  at = JsonOut::PutNumber(PutLiteral(at, "\",\"MaxSpeed\":"), u.MaxSpeed);
+  at = PutOverLimitText<kUtf8>(PutLiteral(at, ",\"OverLimit\":\""), t.over_limit);
+  static constexpr Piece kNumberKeys[] = {
+      "\",\"OverLimitSeconds\":", ",\"SampleCount\":", ",\"ScrollBar1\":",
+      ",\"StartOdometer\":",      ",\"StartPos\":",    ",\"StartTime\":"};
+  const std::int64_t numbers[] = {t.over_limit.seconds, u.SampleCount, t.ScrollBar1,
+                                  u.StartOdometer,      u.StartPos,    u.StartTime};
+  static_assert(std::size(kNumberKeys) == std::size(numbers));
+  for (std::size_t i = 0; i < std::size(numbers); ++i) {
+    at = JsonOut::PutNumber(PutPiece(at, kNumberKeys[i]), numbers[i]);
+  }
+  at = PutLiteral(at, ",\"ToPlace\":\"");
+  char* const to = at;
+  at = JsonOut::Escape(at, item.to, true);
+  const std::string_view to_escaped(to, static_cast<std::size_t>(at - to));
+  at = PutLiteral(at, "\",\"item\":\"");
+  at = JsonOut::Escape(at, item.head, true);
+  at = PutCopy(at, from_escaped.data(), from_escaped.size());
+  at = JsonOut::Escape(at, item.middle, true);
+  at = PutCopy(at, to_escaped.data(), to_escaped.size());
+  at = JsonOut::Escape(at, item.tail, true);
+  return PutLiteral(at, "\"}");
+}
+
+}  // namespace
+
 void AppendJson(std::string& out, const FileReport& r) {
-  JsonOut j(out);
+  std::size_t used = out.size();
+  {
+    JsonOut j(out, used);
+    WriteJson(j, r);
+  }
+  out.resize(used);
+}
+
+void AppendJson(JsonLines& out, const FileReport& r) {
+  JsonOut j(out.room_, out.used_);
+  WriteJson(j, r);
+}
+
+namespace {
+
+void WriteJson(JsonOut& j, const FileReport& r) {
   j.Open('{').Key("caption").String(r.caption);
   if (r.chart) {
     j.Key("chart").Open('{').Key("cursor");
@@ -375,28 +509,11 @@ void AppendJson(std::string& out, const FileReport& r) {
     j.Open('{').Key("pos").Number(t.pos).Key("text").String(t.text).Close('}');
   }
   j.Close(']').Key("trips").Open('[');
-  for (const auto& t : r.trips) {
-    const UtRecord& u = t.record;
-    j.Open('{');
-    j.Key("AvgSpeed").Number(u.AvgSpeed).Key("EndOdometer").Number(u.EndOdometer);
-    const TripItemPieces item = ItemPieces(u);
-    j.Key("FromPlace").Cp1250(item.from);
-    constexpr Charset kUtf8 = Charset::Utf8;
-    j.Key("Label2").Label([&](char* at) { return PutTripStart<kUtf8>(at, u); });
-    j.Key("Label3").Label([&](char* at) { return PutTripDuration<kUtf8>(at, u); });
-    j.Key("Label4").Label([&](char* at) { return PutTripMaximum<kUtf8>(at, u); });
-    j.Key("Label5").Label([&](char* at) { return PutTripAverage<kUtf8>(at, u); });
-    j.Key("Label6").Label([&](char* at) { return PutTripLength<kUtf8>(at, u); });
-    j.Key("MaxSpeed").Number(u.MaxSpeed);
-    j.Key("OverLimit").Label([&](char* at) { return PutOverLimitText<kUtf8>(at, t.over_limit); });
-    j.Key("OverLimitSeconds").Number(t.over_limit.seconds);
-    j.Key("SampleCount").Number(u.SampleCount).Key("ScrollBar1").Number(t.ScrollBar1);
-    j.Key("StartOdometer").Number(u.StartOdometer).Key("StartPos").Number(u.StartPos);
-    j.Key("StartTime").Number(u.StartTime).Key("ToPlace").Cp1250(item.to);
-    j.Key("item").Cp1250({item.head, item.from, item.middle, item.to, item.tail}).Close('}');
-  }
+  for (const auto& t : r.trips) j.Raw(kTripRoom, [&](char* at) { return PutTrip(at, t); });
   j.Close(']').Close('}').Line();
 }
+
+}  // namespace
 
 TripShown Shown(const TripReport& t) {
   const UtRecord& u = t.record;

@@ -107,6 +107,21 @@ std::optional<std::string> WriteHtml(const FileReport& r, Journey& journey, Memo
 std::string Json(const FileReport& r);
 // The same line appended to `out`.
 void AppendJson(std::string& out, const FileReport& r);
+
+// JSON lines gathered to be written in large blocks. Its room stays when it is emptied, so
+// that the lines of the next block are written into it without its being filled again.
+class JsonLines {
+ public:
+  std::string_view view() const { return {room_.data(), used_}; }
+  std::size_t size() const { return used_; }
+  void clear() { used_ = 0; }
+
+ private:
+  friend void AppendJson(JsonLines& out, const FileReport& r);
+  std::string room_;
+  std::size_t used_ = 0;  // the bytes of room_ that hold lines
+};
+void AppendJson(JsonLines& out, const FileReport& r);
 std::string CsvHeader();
 std::string Csv(const FileReport& r);
 std::string Human(const FileReport& r);

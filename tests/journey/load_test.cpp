@@ -1,4 +1,5 @@
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <random>
 
@@ -303,6 +304,52 @@ TEST_F(LoadTest, AStartUpOverAnEarlierImageShowsTheStartUpImageInEveryBox) {
   }
 }
 
+// A start-up over an earlier recording of more trips, or of fewer, ends in the state a
+// journey that never held one ends in: every record of the table, its seconds over the
+// limit and the scan's figures, whatever the command-line load does.
+TEST_F(LoadTest, AStartUpOverAnEarlierRecordingLeavesTheTableOfAFreshStartUp) {
+  const auto trips = [](int n) {
+    MraBuilder b;
+    b.Mark();
+    for (int i = 0; i < n; ++i) {
+      b.Place("Hely " + std::to_string(i)).Time(100 + i).Speeds({50, 140, 135}).Odometer(1000 + i);
+    }
+    return b;
+  };
+  const auto many = dir_ / "many.mra";
+  ASSERT_TRUE(trips(40).WriteFile(many));
+  const auto few = dir_ / "few.mra";
+  ASSERT_TRUE(trips(3).WriteFile(few));
+  const auto more = dir_ / "more.mra";
+  ASSERT_TRUE(trips(60).WriteFile(more));
+  const auto none = dir_ / "none.mra";
+  ASSERT_TRUE(MraBuilder().Time(1).Speeds({9, 8}).WriteFile(none));
+  const std::optional<std::filesystem::path> arguments[] = {
+      std::nullopt, dir_ / "missing.mra", none, few, more, many};
+  for (const auto& argument : arguments) {
+    SCOPED_TRACE(argument ? argument->string() : "no argument");
+    StartWith(many);
+    ASSERT_EQ(journey.ListedTrips, 40);
+    journey.StartUp(argument);
+    test::ScriptedView fresh_view;
+    const auto fresh = std::make_unique<Journey>(fresh_view);
+    fresh->StartUp(argument);
+    ASSERT_EQ(journey.ListedTrips, fresh->ListedTrips);
+    EXPECT_EQ(journey.ScanPos, fresh->ScanPos);
+    EXPECT_EQ(journey.SecondsOverLimit, fresh->SecondsOverLimit);
+    for (int i = 0; i < kTripCount; ++i) {
+      const UtRecord& a = journey.UtTable[i];
+      const UtRecord& b = fresh->UtTable[i];
+      ASSERT_TRUE(a.StartPos == b.StartPos && a.FromPlace == b.FromPlace &&
+                  a.ToPlace == b.ToPlace && a.StartOdometer == b.StartOdometer &&
+                  a.EndOdometer == b.EndOdometer && a.StartTime == b.StartTime &&
+                  a.SampleCount == b.SampleCount && a.AvgSpeed == b.AvgSpeed &&
+                  a.MaxSpeed == b.MaxSpeed)
+          << "record " << i;
+    }
+  }
+}
+
 TEST_F(LoadTest, UpperCaseExtensionPassesAndNamesOfAnyLengthAreShownWhole) {
   const std::string long_name = std::string(100, 'x') + "\xC3\xA9kezet" + std::string(100, 'y');
   const auto dir = dir_ / long_name / long_name / long_name / long_name;
@@ -383,6 +430,78 @@ TEST_F(LoadTest, UnreadableFilesPipesAndDevicesGiveTheOpenMessage) {
   }
   EXPECT_EQ(ReadDataFile(device, staging), ReadOutcome::OpenFailed);
   EXPECT_EQ(ReadDataFile(dir_ / "nothing.mra", staging), ReadOutcome::OpenFailed);
+}
+
+// The file the check opened is read only while the name still leads to it unchanged:
+// whatever happened to the name between the check and the read, the read gives what a
+// fresh read of the name gives then, outcome and bytes.
+TEST_F(LoadTest, TheCheckedFileIsReadAsTheNameStandsAtTheRead) {
+  namespace fs = std::filesystem;
+  const std::vector<std::uint8_t> first = {1, 2, 3, 0xFE, 0xFE, 0xFE, 0xFE};
+  const std::vector<std::uint8_t> second = {9, 8, 7, 6, 0xFE, 0xFE, 0xFE, 0xFE, 5};
+  struct Case {
+    const char* name;
+    bool checked;  // whether the check finds the file
+    std::function<void(const fs::path&)> change;
+  };
+  const std::vector<Case> cases = {
+      {"Unchanged", true, [](const fs::path&) {}},
+      {"RewrittenInPlace", true,
+       [&](const fs::path& p) {
+         std::ofstream(p, std::ios::binary | std::ios::in)
+             .write(reinterpret_cast<const char*>(second.data()), 3);
+       }},
+      {"ReplacedByAnotherFile", true,
+       [&](const fs::path& p) {
+         WriteFile("other.mra", second);
+         fs::rename(dir_ / "other.mra", p);
+       }},
+      {"ReplacedByASecondNameOfAnotherFile", true,
+       [&](const fs::path& p) {
+         WriteFile("other.mra", second);
+         fs::remove(p);
+         fs::create_hard_link(dir_ / "other.mra", p);
+       }},
+      {"Removed", true, [](const fs::path& p) { fs::remove(p); }},
+      {"ReplacedByADirectory", true,
+       [](const fs::path& p) {
+         fs::remove(p);
+         fs::create_directory(p);
+       }},
+#ifndef _WIN32
+      {"ReplacedByANamedPipe", true,
+       [](const fs::path& p) {
+         fs::remove(p);
+         ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0);
+       }},
+      {"MadeUnreadable", true, [](const fs::path& p) { ::chmod(p.c_str(), 0); }},
+#endif
+      {"MadeAfterAFailedCheck", false,
+       [&](const fs::path& p) {
+         fs::remove(p);
+         WriteFile(p.filename().string(), second);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path file = dir_ / (std::string(c.name) + ".mra");
+    if (c.checked) {
+      WriteFile(file.filename().string(), first);
+    } else {
+      fs::create_directory(file);
+    }
+    CheckedFile checked;
+    ASSERT_EQ(checked.Check(file), c.checked);
+    c.change(file);
+    Image staging, fresh;
+    staging.fill(0x11);
+    fresh.fill(0x22);
+    const ReadOutcome read = checked.Read(file, staging);
+    EXPECT_EQ(read, ReadDataFile(file, fresh));
+    if (read == ReadOutcome::Ok) {
+      EXPECT_TRUE(staging == fresh);
+    }
+  }
 }
 
 TEST_F(LoadTest, DumpThatCannotBeWrittenKeepsTheNewImageButSkipsTheRefresh) {

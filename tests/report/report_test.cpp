@@ -269,6 +269,18 @@ TEST_F(ReportTest, JsonIsByteForByteTheDocumentsDump) {
     ASSERT_EQ(r.trips.size(), 6u);
     ASSERT_EQ(Json(r), DocumentJson(r)) << "places " << k;
   }
+  // The longest names the record holds, and longer ones cut to it, of the bytes whose
+  // escapes are longest, and of the widest in UTF-8.
+  for (const char c : {'\x01', '\x1F', '\xA1'}) {
+    MraBuilder b;
+    b.Mark();
+    for (const std::size_t size : {127u, 128u, 300u}) {
+      b.PlaceBytes(std::string(size, c)).Time(100).Speeds({50}).Odometer(1000);
+    }
+    const FileReport r = vantora::report::Run(Write("long.mra", b), Options{});
+    ASSERT_EQ(r.trips.size(), 3u);
+    ASSERT_EQ(Json(r), DocumentJson(r)) << "long places of " << int(c);
+  }
   // And a failed load, whose lines hold messages.
   const FileReport missing = vantora::report::Run(Name("nincs.mra"), Options{});
   EXPECT_EQ(Json(missing), DocumentJson(missing));
