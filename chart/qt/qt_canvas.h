@@ -17,10 +17,12 @@
 namespace vantora {
 
 // Where a picture may differ from the background it was last given: a bit
-// per 64 pixels of a row drawn on since. A picture wider than 64 such
+// per 16 pixels of a row drawn on since. A picture wider than 64 such
 // chunks, or drawn on by the painter, counts as drawn all over.
 struct DrawnChunks {
-  static constexpr int kChunk = 64;
+  // Narrow enough that a page step restores little more than it drew, and
+  // wide enough for Graph in one word a row.
+  static constexpr int kChunk = 16;
   bool all = true;
   std::vector<std::uint64_t> rows;
 

@@ -19,18 +19,33 @@ static void RegisterChartResources() {
 namespace vantora {
 namespace {
 
-// Each run of chunks set in `bits`, as the pixels left to right - 1 of a row
-// `width` wide.
+// Each run of chunks `chunk` pixels wide set in `bits`, as the pixels left
+// to right - 1 of a row `width` wide.
 template <class Run>
-void ForEachRun(std::uint64_t bits, int width, const Run& run) {
+void ForEachRun(std::uint64_t bits, int width, const Run& run, int chunk = DrawnChunks::kChunk) {
   while (bits != 0) {
     const int first = std::countr_zero(bits);
     const int end = first + std::countr_one(bits >> first);
     bits = end == 64 ? 0 : bits & (~std::uint64_t{0} << end);
-    const int left = first * DrawnChunks::kChunk;
+    const int left = first * chunk;
     if (left >= width) return;
-    run(left, std::min(end * DrawnChunks::kChunk, width));
+    run(left, std::min(end * chunk, width));
   }
+}
+
+// The region handed to the window is made of wider chunks than those drawn:
+// each clip rectangle costs the X server a request of its own.
+constexpr int kShownChunk = 64;
+constexpr int kPerShown = kShownChunk / DrawnChunks::kChunk;
+static_assert(kPerShown * DrawnChunks::kChunk == kShownChunk);
+
+// A bit per shown chunk for `bits`, a bit per drawn chunk.
+std::uint64_t Widened(std::uint64_t bits) {
+  std::uint64_t wide = 0;
+  for (int i = 0; bits != 0; ++i, bits >>= kPerShown) {
+    if ((bits & ((std::uint64_t{1} << kPerShown) - 1)) != 0) wide |= std::uint64_t{1} << i;
+  }
+  return wide;
 }
 
 }  // namespace
@@ -177,15 +192,16 @@ QRegion QtChartSurface::Changed() const {
   const int height = static_cast<int>(last.drawn.rows.size());
   const auto chunks = [&](int y) {
     const auto row = static_cast<std::size_t>(y);
-    return last.drawn.rows[row] | before.drawn.rows[row];
+    return Widened(last.drawn.rows[row] | before.drawn.rows[row]);
   };
   for (int top = 0; top < height;) {
     const std::uint64_t band = chunks(top);
     int bottom = top + 1;
     while (bottom < height && chunks(bottom) == band) ++bottom;
-    ForEachRun(band, width, [&](int left, int right) {
-      rects.emplace_back(left, top, right - left, bottom - top);
-    });
+    ForEachRun(
+        band, width,
+        [&](int left, int right) { rects.emplace_back(left, top, right - left, bottom - top); },
+        kShownChunk);
     top = bottom;
   }
   QRegion changed;
