@@ -458,6 +458,9 @@ __attribute__((target("avx2"))) void WalkLanesAvx2(const std::uint8_t* start, st
   for (std::uint32_t b = 0; b < full_blocks; ++b) {
     // The next block (at the end the last one again: loaded, never stepped).
     const std::uint8_t* at = start + std::min((b + 1) * kBlock, last_j);
+    // Unrolled: the groups' loads and stores then need no index registers
+    // (measured faster).
+#pragma GCC unroll 4
     for (std::uint32_t m = 0; m < 4; ++m) {
       __m256i x[4];
       SecondHalfRounds(now, m, x);
