@@ -484,6 +484,60 @@ __attribute__((target("avx2"))) void WalkLanesAvx2(const std::uint8_t* start, st
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(out.state.data()), l.state);
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(out.last_stop_block.data()), l.last_stop_block);
 }
+// Where each stretch's guessed start was wrong, the true walk from the state
+// the stretch before ends in and the guessed one from a boundary, over the
+// first block of every stretch at once. Valid for a stretch only where the
+// one before it ends as the lanes found (the caller checks).
+struct StartChecks {
+  // The true walk's samples in the block less the guessed walk's.
+  std::array<std::int8_t, kLanes> extra{};
+  // Nonzero where the two walks agree at the block's end (from then on the
+  // lane's figures hold) and the true one met no stop in it.
+  std::array<std::uint8_t, kLanes> met{};
+};
+
+__attribute__((target("avx2"))) void CheckStartsAvx2(const std::uint8_t* start,
+                                                     std::uint32_t length, const LaneResults& lanes,
+                                                     StartChecks& out) {
+  const __m256i zero = _mm256_setzero_si256();
+  Avx2Lanes truth;
+  truth.one = _mm256_set1_epi8(1);
+  truth.code_shift = _mm256_set1_epi8(static_cast<char>(kCodeShift));
+  truth.first_code = _mm256_set1_epi8(static_cast<char>(kFirstCode));
+  truth.counted = _mm256_set1_epi8(static_cast<char>(kBoundary | kCounted));
+  truth.at_boundary_table =
+      _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kStateTables.at_boundary.data()));
+  truth.inside_table =
+      _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kStateTables.inside.data()));
+  truth.counts = truth.stops = zero;
+  Avx2Lanes guess = truth;
+  guess.state = _mm256_set1_epi8(static_cast<char>(kBoundary));
+  // Stretch k starts where stretch k - 1 ends; the first at a boundary. The
+  // flags a state carries change no step.
+  std::array<std::uint8_t, kLanes> before;
+  before[0] = kBoundary;
+  std::copy(lanes.state.begin(), lanes.state.end() - 1, before.begin() + 1);
+  truth.state = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(before.data()));
+  __m256i halves[16];
+  for (std::uint32_t g = 0; g < 4; ++g) FirstHalfRounds(start, length, 4 * g, halves + 4 * g);
+  for (std::uint32_t m = 0; m < 4; ++m) {
+    __m256i x[4];
+    SecondHalfRounds(halves, m, x);
+    for (const __m256i& c : x) {
+      Step(truth, c);
+      Step(guess, c);
+    }
+  }
+  const __m256i flags = _mm256_set1_epi8(static_cast<char>(kCounted | kStopped));
+  const __m256i apart = _mm256_andnot_si256(flags, _mm256_xor_si256(truth.state, guess.state));
+  const __m256i stopped =
+      _mm256_and_si256(truth.stops, _mm256_set1_epi8(static_cast<char>(kStopped)));
+  const __m256i met =
+      _mm256_and_si256(_mm256_cmpeq_epi8(apart, zero), _mm256_cmpeq_epi8(stopped, zero));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out.met.data()), met);
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out.extra.data()),
+                      _mm256_sub_epi8(truth.counts, guess.counts));
+}
 #endif
 
 // The same walk in 16-byte registers: lanes 0-15 and 16-31 as two halves,
@@ -606,9 +660,11 @@ struct Resume {
 // the plain walk takes over at the stretch's true start to report it.
 Resume WalkInLanes(const Image& image, std::uint32_t q0, std::uint32_t length, TimeLanes with) {
   LaneResults lanes;
+  StartChecks checks;  // none met unless the lanes make them
 #ifdef VANTORA_TIME_LANES_AVX2
   if (with == TimeLanes::Avx2) {
     WalkLanesAvx2(image.data() + q0, length, lanes);
+    CheckStartsAvx2(image.data() + q0, length, lanes, checks);
   } else
 #endif
   {
@@ -621,6 +677,15 @@ Resume WalkInLanes(const Image& image, std::uint32_t q0, std::uint32_t length, T
     const std::uint32_t begin = q0 + k * length;
     const std::uint32_t end = begin + length;
     const std::uint32_t stop_block = lanes.last_stop_block[k];
+    // The first block was walked both ways in the lanes: where the two walks
+    // met in it from the start assumed there, and the lane met no stop later
+    // on, that settles the stretch without a byte walked here.
+    if (checks.met[k] != 0 && stop_block <= 1 &&
+        state == (k == 0 ? 0 : FromLaneState(lanes.state[k - 1]))) {
+      r.samples += lanes.samples[k] + checks.extra[k];
+      state = FromLaneState(lanes.state[k]);
+      continue;
+    }
     const std::uint32_t past_stop =
         stop_block == 0 ? begin : begin + std::min(stop_block * kBlock, length);
     // In the lanes' form, with their flags: the two have met where their
