@@ -395,6 +395,21 @@ struct Avx2Lanes {
   unsigned blocks = 0;  // since the counts were added up
 };
 
+// Every lane at a boundary, nothing counted yet.
+__attribute__((target("avx2"))) inline Avx2Lanes StartLanes() {
+  Avx2Lanes l;
+  l.one = _mm256_set1_epi8(1);
+  l.code_shift = _mm256_set1_epi8(static_cast<char>(kCodeShift));
+  l.first_code = _mm256_set1_epi8(static_cast<char>(kFirstCode));
+  l.counted = _mm256_set1_epi8(static_cast<char>(kBoundary | kCounted));
+  l.at_boundary_table =
+      _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kStateTables.at_boundary.data()));
+  l.inside_table = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kStateTables.inside.data()));
+  l.state = _mm256_set1_epi8(static_cast<char>(kBoundary));
+  l.counts = l.stops = l.last_stop_block = l.block_number = _mm256_setzero_si256();
+  return l;
+}
+
 // One byte of every lane.
 __attribute__((target("avx2"), always_inline)) inline void Step(Avx2Lanes& l, __m256i c) {
   // What BoundaryIndex and InsideIndex take from the byte, before the state
@@ -431,20 +446,7 @@ __attribute__((target("avx2"), always_inline)) inline void EndBlock(Avx2Lanes& l
 // memory in between (all sixteen registers are taken).
 __attribute__((target("avx2"))) void WalkLanesAvx2(const std::uint8_t* start, std::uint32_t length,
                                                    LaneResults& out) {
-  const __m256i zero = _mm256_setzero_si256();
-  Avx2Lanes l;
-  l.one = _mm256_set1_epi8(1);
-  l.code_shift = _mm256_set1_epi8(static_cast<char>(kCodeShift));
-  l.first_code = _mm256_set1_epi8(static_cast<char>(kFirstCode));
-  l.counted = _mm256_set1_epi8(static_cast<char>(kBoundary | kCounted));
-  l.at_boundary_table =
-      _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kStateTables.at_boundary.data()));
-  l.inside_table = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kStateTables.inside.data()));
-  l.state = _mm256_set1_epi8(static_cast<char>(kBoundary));
-  l.counts = zero;  // bytes: flushed before they can overflow
-  l.stops = zero;
-  l.last_stop_block = zero;
-  l.block_number = zero;
+  Avx2Lanes l = StartLanes();  // its counts bytes: added up before they can overflow
 
   // A stretch's last bytes, short of a block, are the end of a block that
   // overlaps the one before; the steps start where that one ended.
@@ -500,18 +502,7 @@ __attribute__((target("avx2"))) void CheckStartsAvx2(const std::uint8_t* start,
                                                      std::uint32_t length, const LaneResults& lanes,
                                                      StartChecks& out) {
   const __m256i zero = _mm256_setzero_si256();
-  Avx2Lanes truth;
-  truth.one = _mm256_set1_epi8(1);
-  truth.code_shift = _mm256_set1_epi8(static_cast<char>(kCodeShift));
-  truth.first_code = _mm256_set1_epi8(static_cast<char>(kFirstCode));
-  truth.counted = _mm256_set1_epi8(static_cast<char>(kBoundary | kCounted));
-  truth.at_boundary_table =
-      _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kStateTables.at_boundary.data()));
-  truth.inside_table =
-      _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kStateTables.inside.data()));
-  truth.counts = truth.stops = zero;
-  Avx2Lanes guess = truth;
-  guess.state = _mm256_set1_epi8(static_cast<char>(kBoundary));
+  Avx2Lanes truth = StartLanes(), guess = StartLanes();
   // Stretch k starts where stretch k - 1 ends; the first at a boundary. The
   // flags a state carries change no step.
   std::array<std::uint8_t, kLanes> before;
