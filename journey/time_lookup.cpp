@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <utility>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -349,88 +350,184 @@ __attribute__((target("avx2"))) void AddCounts(__m256i counts, LaneResults& out)
   for (std::uint32_t k = 0; k < kLanes; ++k) out.samples[k] += c[k];
 }
 
+// A block is transposed in two halves of two rounds each. The first takes
+// four rows, row k holding sixteen bytes of lane k in the low half and of lane
+// k + 16 in the high half, and leaves four registers in `half`: register m
+// holds, for the bytes 4m to 4m + 3, those of the four rows side by side.
+__attribute__((target("avx2"), always_inline)) inline void FirstHalfRounds(const std::uint8_t* at,
+                                                                           std::uint32_t length,
+                                                                           std::uint32_t first_row,
+                                                                           __m256i* half) {
+  __m256i r[4];
+  for (std::uint32_t t = 0; t < 4; ++t) {
+    const std::uint8_t* lo = at + (first_row + t) * length;
+    const std::uint8_t* hi = at + (first_row + t + 16) * length;
+    r[t] = _mm256_inserti128_si256(
+        _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(lo))),
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(hi)), 1);
+  }
+  const __m256i a0 = _mm256_unpacklo_epi8(r[0], r[1]), a1 = _mm256_unpackhi_epi8(r[0], r[1]);
+  const __m256i a2 = _mm256_unpacklo_epi8(r[2], r[3]), a3 = _mm256_unpackhi_epi8(r[2], r[3]);
+  _mm256_storeu_si256(half + 0, _mm256_unpacklo_epi16(a0, a2));
+  _mm256_storeu_si256(half + 1, _mm256_unpackhi_epi16(a0, a2));
+  _mm256_storeu_si256(half + 2, _mm256_unpacklo_epi16(a1, a3));
+  _mm256_storeu_si256(half + 3, _mm256_unpackhi_epi16(a1, a3));
+}
+
+// The second half: from register m of each of the four groups of rows, the
+// bytes 4m to 4m + 3 of every lane, one register each.
+__attribute__((target("avx2"), always_inline)) inline void SecondHalfRounds(const __m256i* halves,
+                                                                            std::uint32_t m,
+                                                                            __m256i (&x)[4]) {
+  const __m256i g0 = _mm256_loadu_si256(halves + m), g1 = _mm256_loadu_si256(halves + 4 + m);
+  const __m256i g2 = _mm256_loadu_si256(halves + 8 + m), g3 = _mm256_loadu_si256(halves + 12 + m);
+  const __m256i c0 = _mm256_unpacklo_epi32(g0, g1), c1 = _mm256_unpackhi_epi32(g0, g1);
+  const __m256i c2 = _mm256_unpacklo_epi32(g2, g3), c3 = _mm256_unpackhi_epi32(g2, g3);
+  x[0] = _mm256_unpacklo_epi64(c0, c2);
+  x[1] = _mm256_unpackhi_epi64(c0, c2);
+  x[2] = _mm256_unpacklo_epi64(c1, c3);
+  x[3] = _mm256_unpackhi_epi64(c1, c3);
+}
+
+struct Avx2Lanes {
+  __m256i one, code_shift, first_code, counted, at_boundary_table, inside_table;
+  __m256i state, counts, stops, last_stop_block, block_number;
+  unsigned blocks = 0;  // since the counts were added up
+};
+
+// Every lane at a boundary, nothing counted yet.
+__attribute__((target("avx2"))) inline Avx2Lanes StartLanes() {
+  Avx2Lanes l;
+  l.one = _mm256_set1_epi8(1);
+  l.code_shift = _mm256_set1_epi8(static_cast<char>(kCodeShift));
+  l.first_code = _mm256_set1_epi8(static_cast<char>(kFirstCode));
+  l.counted = _mm256_set1_epi8(static_cast<char>(kBoundary | kCounted));
+  l.at_boundary_table =
+      _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kStateTables.at_boundary.data()));
+  l.inside_table = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kStateTables.inside.data()));
+  l.state = _mm256_set1_epi8(static_cast<char>(kBoundary));
+  l.counts = l.stops = l.last_stop_block = l.block_number = _mm256_setzero_si256();
+  return l;
+}
+
+// One byte of every lane.
+__attribute__((target("avx2"), always_inline)) inline void Step(Avx2Lanes& l, __m256i c) {
+  // What BoundaryIndex and InsideIndex take from the byte, before the state
+  // is known.
+  const __m256i code = _mm256_max_epu8(_mm256_adds_epu8(c, l.code_shift), l.first_code);
+  const __m256i nonzero = _mm256_min_epu8(c, l.one);
+  l.state =
+      _mm256_or_si256(_mm256_shuffle_epi8(l.at_boundary_table, _mm256_xor_si256(l.state, code)),
+                      _mm256_shuffle_epi8(l.inside_table, _mm256_add_epi8(l.state, nonzero)));
+  l.counts = _mm256_sub_epi8(l.counts, _mm256_cmpeq_epi8(l.state, l.counted));
+  l.stops = _mm256_or_si256(l.stops, l.state);
+}
+
+__attribute__((target("avx2"), always_inline)) inline void EndBlock(Avx2Lanes& l,
+                                                                    LaneResults& out) {
+  l.block_number = _mm256_add_epi8(l.block_number, l.one);
+  // kStopped moved to the top bit of its byte, which the blend reads.
+  static_assert(kStopped << 2 == 0x80);
+  l.last_stop_block =
+      _mm256_blendv_epi8(l.last_stop_block, l.block_number, _mm256_slli_epi16(l.stops, 2));
+  l.stops = _mm256_setzero_si256();
+  if (++l.blocks == 255 / kBlock) {
+    AddCounts(l.counts, out);
+    l.counts = _mm256_setzero_si256();
+    l.blocks = 0;
+  }
+}
+
 // Lane k walks the `length` bytes (at least kBlock) from start + k * length.
+// The steps of a block wait on each other, three operations a byte; the
+// transposition does not, so it goes between the steps where the state's chain
+// leaves the ports idle: every four steps, the second half of the rounds of
+// their four bytes and the first half of four rows of the next block, kept in
+// memory in between (all sixteen registers are taken).
 __attribute__((target("avx2"))) void WalkLanesAvx2(const std::uint8_t* start, std::uint32_t length,
                                                    LaneResults& out) {
+  Avx2Lanes l = StartLanes();  // its counts bytes: added up before they can overflow
+
+  // A stretch's last bytes, short of a block, are the end of a block that
+  // overlaps the one before; the steps start where that one ended.
+  const std::uint32_t full_blocks = length / kBlock;
+  const std::uint32_t last_j = length - kBlock;
+  // The first half of the rounds of this block and of the next, in turn.
+  __m256i halves[2][16];
+  __m256i* now = halves[0];
+  __m256i* next = halves[1];
+  for (std::uint32_t g = 0; g < 4; ++g) FirstHalfRounds(start, length, 4 * g, now + 4 * g);
+  for (std::uint32_t b = 0; b < full_blocks; ++b) {
+    // The next block (at the end the last one again: loaded, never stepped).
+    const std::uint8_t* at = start + std::min((b + 1) * kBlock, last_j);
+    // Unrolled: the groups' loads and stores then need no index registers
+    // (measured faster).
+#pragma GCC unroll 4
+    for (std::uint32_t m = 0; m < 4; ++m) {
+      __m256i x[4];
+      SecondHalfRounds(now, m, x);
+      FirstHalfRounds(at, length, 4 * m, next + 4 * m);
+      for (const __m256i& c : x) Step(l, c);
+    }
+    EndBlock(l, out);
+    std::swap(now, next);
+  }
+  if (const std::uint32_t rest = length % kBlock; rest != 0) {
+    for (std::uint32_t m = 0; m < 4; ++m) {
+      __m256i x[4];
+      SecondHalfRounds(now, m, x);
+      for (std::uint32_t i = 0; i < 4; ++i) {
+        if (4 * m + i >= kBlock - rest) Step(l, x[i]);
+      }
+    }
+    EndBlock(l, out);
+  }
+  AddCounts(l.counts, out);
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out.state.data()), l.state);
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out.last_stop_block.data()), l.last_stop_block);
+}
+// Where each stretch's guessed start was wrong, the true walk from the state
+// the stretch before ends in and the guessed one from a boundary, over the
+// first block of every stretch at once. Valid for a stretch only where the
+// one before it ends as the lanes found (the caller checks).
+struct StartChecks {
+  // The true walk's samples in the block less the guessed walk's.
+  std::array<std::int8_t, kLanes> extra{};
+  // Nonzero where the two walks agree at the block's end (from then on the
+  // lane's figures hold) and the true one met no stop in it.
+  std::array<std::uint8_t, kLanes> met{};
+};
+
+__attribute__((target("avx2"))) void CheckStartsAvx2(const std::uint8_t* start,
+                                                     std::uint32_t length, const LaneResults& lanes,
+                                                     StartChecks& out) {
   const __m256i zero = _mm256_setzero_si256();
-  const __m256i one = _mm256_set1_epi8(1);
-  const __m256i code_shift = _mm256_set1_epi8(static_cast<char>(kCodeShift));
-  const __m256i first_code = _mm256_set1_epi8(static_cast<char>(kFirstCode));
-  const __m256i counted = _mm256_set1_epi8(static_cast<char>(kBoundary | kCounted));
-  const __m256i at_boundary_table =
-      _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kStateTables.at_boundary.data()));
-  const __m256i inside_table =
-      _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kStateTables.inside.data()));
-  __m256i state = _mm256_set1_epi8(static_cast<char>(kBoundary));
-  __m256i last_stop_block = zero;
-  __m256i block_number = zero;
-  __m256i counts = zero;  // bytes: flushed before they can overflow
-  unsigned blocks = 0;
-  for (std::uint32_t done = 0; done < length; done += kBlock) {
-    // A stretch's last bytes, short of a block, are the end of a block that
-    // overlaps the one before; the steps start where that one ended.
-    const std::uint32_t j = std::min(done, length - kBlock);
-    const int first = static_cast<int>(done - j);
-    // Row k: sixteen bytes of lane k in the low half, of lane k + 16 in the
-    // high half; transposed, register i holds byte i of every lane.
-    __m256i x[16];
-    for (std::uint32_t k = 0; k < 16; ++k) {
-      const std::uint8_t* lo = start + k * length + j;
-      const std::uint8_t* hi = start + (k + 16) * length + j;
-      x[k] = _mm256_inserti128_si256(
-          _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(lo))),
-          _mm_loadu_si128(reinterpret_cast<const __m128i*>(hi)), 1);
-    }
-    __m256i y[16];
-    for (int i = 0; i < 8; ++i) {
-      y[i] = _mm256_unpacklo_epi8(x[2 * i], x[2 * i + 1]);
-      y[i + 8] = _mm256_unpackhi_epi8(x[2 * i], x[2 * i + 1]);
-    }
-    for (int h = 0; h < 16; h += 8) {
-      for (int i = 0; i < 4; ++i) {
-        x[h + i] = _mm256_unpacklo_epi16(y[h + 2 * i], y[h + 2 * i + 1]);
-        x[h + 4 + i] = _mm256_unpackhi_epi16(y[h + 2 * i], y[h + 2 * i + 1]);
-      }
-    }
-    for (int b = 0; b < 16; b += 4) {
-      for (int i = 0; i < 2; ++i) {
-        y[b + i] = _mm256_unpacklo_epi32(x[b + 2 * i], x[b + 2 * i + 1]);
-        y[b + 2 + i] = _mm256_unpackhi_epi32(x[b + 2 * i], x[b + 2 * i + 1]);
-      }
-    }
-    for (int b = 0; b < 16; b += 2) {
-      x[b] = _mm256_unpacklo_epi64(y[b], y[b + 1]);
-      x[b + 1] = _mm256_unpackhi_epi64(y[b], y[b + 1]);
-    }
-    __m256i stops = zero;
-    // Unrolled, with the rows spilled anyway, the step keeps its constants
-    // in registers (measured faster; the 16-byte form gains nothing).
-#pragma GCC unroll 16
-    for (int i = first; i < 16; ++i) {
-      const __m256i c = x[i];
-      // What BoundaryIndex and InsideIndex take from the byte, before the
-      // state is known.
-      const __m256i code = _mm256_max_epu8(_mm256_adds_epu8(c, code_shift), first_code);
-      const __m256i nonzero = _mm256_min_epu8(c, one);
-      state = _mm256_or_si256(_mm256_shuffle_epi8(at_boundary_table, _mm256_xor_si256(state, code)),
-                              _mm256_shuffle_epi8(inside_table, _mm256_add_epi8(state, nonzero)));
-      counts = _mm256_sub_epi8(counts, _mm256_cmpeq_epi8(state, counted));
-      stops = _mm256_or_si256(stops, state);
-    }
-    block_number = _mm256_add_epi8(block_number, one);
-    // kStopped moved to the top bit of its byte, which the blend reads.
-    static_assert(kStopped << 2 == 0x80);
-    last_stop_block =
-        _mm256_blendv_epi8(last_stop_block, block_number, _mm256_slli_epi16(stops, 2));
-    if (++blocks == 255 / kBlock) {
-      AddCounts(counts, out);
-      counts = zero;
-      blocks = 0;
+  Avx2Lanes truth = StartLanes(), guess = StartLanes();
+  // Stretch k starts where stretch k - 1 ends; the first at a boundary. The
+  // flags a state carries change no step.
+  std::array<std::uint8_t, kLanes> before;
+  before[0] = kBoundary;
+  std::copy(lanes.state.begin(), lanes.state.end() - 1, before.begin() + 1);
+  truth.state = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(before.data()));
+  __m256i halves[16];
+  for (std::uint32_t g = 0; g < 4; ++g) FirstHalfRounds(start, length, 4 * g, halves + 4 * g);
+  for (std::uint32_t m = 0; m < 4; ++m) {
+    __m256i x[4];
+    SecondHalfRounds(halves, m, x);
+    for (const __m256i& c : x) {
+      Step(truth, c);
+      Step(guess, c);
     }
   }
-  AddCounts(counts, out);
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out.state.data()), state);
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out.last_stop_block.data()), last_stop_block);
+  const __m256i flags = _mm256_set1_epi8(static_cast<char>(kCounted | kStopped));
+  const __m256i apart = _mm256_andnot_si256(flags, _mm256_xor_si256(truth.state, guess.state));
+  const __m256i stopped =
+      _mm256_and_si256(truth.stops, _mm256_set1_epi8(static_cast<char>(kStopped)));
+  const __m256i met =
+      _mm256_and_si256(_mm256_cmpeq_epi8(apart, zero), _mm256_cmpeq_epi8(stopped, zero));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out.met.data()), met);
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out.extra.data()),
+                      _mm256_sub_epi8(truth.counts, guess.counts));
 }
 #endif
 
@@ -554,9 +651,11 @@ struct Resume {
 // the plain walk takes over at the stretch's true start to report it.
 Resume WalkInLanes(const Image& image, std::uint32_t q0, std::uint32_t length, TimeLanes with) {
   LaneResults lanes;
+  StartChecks checks;  // none met unless the lanes make them
 #ifdef VANTORA_TIME_LANES_AVX2
   if (with == TimeLanes::Avx2) {
     WalkLanesAvx2(image.data() + q0, length, lanes);
+    CheckStartsAvx2(image.data() + q0, length, lanes, checks);
   } else
 #endif
   {
@@ -569,6 +668,15 @@ Resume WalkInLanes(const Image& image, std::uint32_t q0, std::uint32_t length, T
     const std::uint32_t begin = q0 + k * length;
     const std::uint32_t end = begin + length;
     const std::uint32_t stop_block = lanes.last_stop_block[k];
+    // The first block was walked both ways in the lanes: where the two walks
+    // met in it from the start assumed there, and the lane met no stop later
+    // on, that settles the stretch without a byte walked here.
+    if (checks.met[k] != 0 && stop_block <= 1 &&
+        state == (k == 0 ? 0 : FromLaneState(lanes.state[k - 1]))) {
+      r.samples += lanes.samples[k] + checks.extra[k];
+      state = FromLaneState(lanes.state[k]);
+      continue;
+    }
     const std::uint32_t past_stop =
         stop_block == 0 ? begin : begin + std::min(stop_block * kBlock, length);
     // In the lanes' form, with their flags: the two have met where their
